@@ -1,0 +1,70 @@
+#include "install/install_plan.h"
+
+namespace bsm {
+
+std::vector<std::string> DirectoriesToCreate(const std::string& destination) {
+  std::vector<std::string> dirs;
+  for (std::size_t i = 3; i < destination.size(); ++i) {  // position 4 counted from 1
+    if (destination[i] == '\\') dirs.push_back(destination.substr(0, i + 1));
+  }
+  dirs.push_back(destination);
+  return dirs;
+}
+
+std::string WithTrailingBackslash(const std::string& destination) {
+  if (!destination.empty() && destination.back() == '\\') return destination;
+  return destination + "\\";
+}
+
+std::vector<std::string> SubfoldersToCreate(const std::string& installDir, bool minimumSetup) {
+  std::vector<std::string> dirs;
+  if (!minimumSetup) dirs.push_back(installDir + "Music");
+  dirs.push_back(installDir + "Ads");
+  dirs.push_back(installDir + "sfx");
+  return dirs;
+}
+
+int DriveNumber(const std::string& path) {
+  unsigned char c = path.empty() ? 0 : static_cast<unsigned char>(path[0]);
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  return static_cast<unsigned char>(c - 96);
+}
+
+std::string DriveRoot(int number) {
+  if (number < 1 || number > 26) return {};
+  return std::string(1, static_cast<char>('A' + number - 1)) + ":\\";
+}
+
+std::int64_t RequiredBytes(bool minimumSetup) {
+  return minimumSetup ? kMinimumSetupBytes : kFullSetupBytes;
+}
+
+bool NeedsLowSpaceWarning(std::int64_t freeBytes, bool minimumSetup) {
+  return freeBytes < RequiredBytes(minimumSetup);
+}
+
+std::string LowSpaceMessage(bool minimumSetup) {
+  return minimumSetup
+             ? "You need at least 7MB free to install the Minimum setup option.  Please free some "
+               "space and click OK to continue or Cancel to abort."
+             : "You need at least 32MB free to install the Maximum setup option.  Please free some "
+               "space and click OK to continue or Cancel to abort.";
+}
+
+int ProgressPosition(std::size_t index, std::size_t count) {
+  if (count == 0) return 0;
+  return static_cast<int>((index * 100) / count);
+}
+
+std::string CopyFailedMessage(const std::string& source, const std::string& target,
+                              const std::string& reason) {
+  return "Could not copy " + source + " to " + target + ".\n" + reason;
+}
+
+std::string FilesNotCopiedMessage(const std::vector<std::string>& targets) {
+  std::string text = "These files could not be copied:\n";
+  for (const std::string& t : targets) text += "\n" + t;
+  return text;
+}
+
+}  // namespace bsm

@@ -1,0 +1,53 @@
+// The decisions of the install run that need no system call. Platform-free.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bsm {
+
+inline constexpr std::int64_t kMinimumSetupBytes = 7000000;
+inline constexpr std::int64_t kFullSetupBytes = 32000000;
+
+// The directories to create for a destination as typed, shortest first: every prefix that
+// ends with a "\" at position 4 or later (counting from 1; positions 1 to 3 hold the drive
+// root), then the destination itself.
+std::vector<std::string> DirectoriesToCreate(const std::string& destination);
+
+// The destination with a "\" appended unless it ends with one already.
+std::string WithTrailingBackslash(const std::string& destination);
+
+// The subfolders of the install directory (ending with "\"): "Music" for the full setup
+// only, then "Ads" and "sfx".
+std::vector<std::string> SubfoldersToCreate(const std::string& installDir, bool minimumSetup);
+
+// The drive number of a path's first character: a or A gives 1, z or Z 26; any other
+// character gives its code (letters lower-cased) less 96, as an unsigned 8-bit number.
+// 0 stands for the current drive; numbers past 26 name no drive.
+int DriveNumber(const std::string& path);
+
+// The root directory of drive `number` ("d:\" for 4); empty for 0 (the current drive) and for
+// numbers that name no drive.
+std::string DriveRoot(int number);
+
+// Free bytes needed for a setup size.
+std::int64_t RequiredBytes(bool minimumSetup);
+
+// True when the low-space message must be shown; -1 (a failed query) is always too little.
+bool NeedsLowSpaceWarning(std::int64_t freeBytes, bool minimumSetup);
+
+// The low-space message for a setup size, word for word.
+std::string LowSpaceMessage(bool minimumSetup);
+
+// The progress-bar position while entry `index` of `count` is copied: (index * 100) div count.
+int ProgressPosition(std::size_t index, std::size_t count);
+
+// The error shown when a file cannot be copied: what failed, then the system's reason.
+std::string CopyFailedMessage(const std::string& source, const std::string& target,
+                              const std::string& reason);
+
+// The message that lists files an install could not copy.
+std::string FilesNotCopiedMessage(const std::vector<std::string>& targets);
+
+}  // namespace bsm

@@ -1,0 +1,33 @@
+// The installation record's texts and the rule that reads the install directory back.
+// Platform-free: no <windows.h> here.
+#pragma once
+
+#include <string>
+
+namespace bsm {
+
+// Under HKEY_LOCAL_MACHINE; the leading "\" makes it a path from the root key.
+inline constexpr char kProductKeyPath[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor";
+inline constexpr char kUninstallStringValue[] = "UninstallString";
+inline constexpr char kDisplayNameValue[] = "DisplayName";
+inline constexpr char kDisplayName[] = "Brassmoor";
+inline constexpr char kSetupExe[] = "setup.exe";
+inline constexpr char kGameExe[] = "bsmw.exe";
+// What an unquoted record ends with; its length is what the old rule cuts.
+inline constexpr char kUnquotedCommandTail[] = "setup.exe /u";
+
+// The command the record stores for `installDir` (which ends with "\"): the program path is
+// quoted, so that a directory with blanks in it still passes "/u" as the first argument.
+std::string UninstallCommandFor(const std::string& installDir);
+
+// The install directory a stored "UninstallString" names, with its trailing "\".
+// - A value that starts with a double quote: the quoted path up to and including its last "\".
+// - Any other value: the value less its last 12 characters (records of earlier copies).
+// A value that names no directory (empty, 12 characters or fewer, a quoted path without "\")
+// gives an empty text.
+std::string InstallDirFromRecord(const std::string& uninstallString);
+
+// The game the play item opens: the install directory followed by "bsmw.exe".
+std::string PlayTargetFromRecord(const std::string& uninstallString);
+
+}  // namespace bsm

@@ -1,0 +1,21 @@
+// The decisions of the uninstall run that need no system call. Platform-free.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bsm {
+
+inline constexpr char kUninstallComplete[] = "Uninstall complete";
+
+// The subfolders the uninstall removes when they are empty, in this order.
+std::vector<std::string> SubfoldersToRemove(const std::string& installDir);
+
+// True for a directory that starts at a drive root ("c:\...") or at a network share
+// ("\\server\share\..."). Anything else would be taken relative to the current directory.
+bool IsRootedDirectory(const std::string& dir);
+
+// The closing message: "Uninstall complete" when everything went, otherwise what stayed.
+std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved);
+
+}  // namespace bsm
