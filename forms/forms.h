@@ -94,6 +94,8 @@ struct ControlLayout {
   bool enabled = true;
   bool visible = true;
   bool alignClient = false;         // Image: fills the client area
+  bool autoSize = true;             // Label: sizes itself to its caption; false keeps the layout
+                                    // size and cuts a longer caption at the right edge
   const char* focusControl = nullptr;  // Label: the control its accelerator focuses
 };
 
