@@ -109,7 +109,7 @@ struct FormLayout {
   FormPosition position = FormPosition::Designed;
   TColor color = clBtnFace;  // client background
   FontSpec font = {};
-  std::vector<ControlLayout> controls;  // in creation order
+  std::vector<ControlLayout> controls = {};  // in creation order
 };
 
 class TForm;

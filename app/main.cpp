@@ -1,0 +1,25 @@
+// Start-up: the application object, its title, the four windows and the message loop.
+#include <windows.h>
+
+#include "directx/getcd.h"
+#include "forms/forms.h"
+#include "install/filecopy.h"
+#include "install/installdir.h"
+#include "menu/install.h"
+
+namespace {
+constexpr char kApplicationTitle[] = "Brassmoor Install";
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  forms::TApplication& app = forms::Application();
+  app.Initialize(instance);
+  app.SetTitle(kApplicationTitle);
+  // The main window comes first: it is the main form, and its activation reaches into the
+  // destination dialog, so every window exists before it is shown.
+  app.CreateForm(InstallForm);
+  app.CreateForm(GetInstallDirs);
+  app.CreateForm(CopyDlg);
+  app.CreateForm(GetCDDrive);
+  return app.Run();
+}

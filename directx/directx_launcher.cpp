@@ -1,0 +1,39 @@
+// The second menu item: start the DirectX installer from the CD.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "directx/dx_launch.h"
+#include "directx/getcd.h"
+#include "menu/install.h"
+
+#if defined(_WIN32) && !defined(_WIN64)
+// The 32-bit program hands the system a STARTUPINFOA of exactly this size.
+static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFOA is 68 bytes in a 32-bit program");
+#endif
+
+void TInstallForm::DirectXInstallClick() {
+  CenterOverMainForm(*GetCDDrive);
+  if (GetCDDrive->ShowModal() != forms::mrOk) return;
+  const auto launch = bsm::DxLaunchFor(GetCDDrive->DriveComboBox.Text());
+  if (!launch) return;  // no drive chosen: nothing to start from
+  CDRoot = launch->cdRoot;
+
+  STARTUPINFOA si = {};
+  si.cb = sizeof(si);
+  si.dwX = si.dwY = si.dwXSize = si.dwYSize = CW_USEDEFAULT;
+  si.dwXCountChars = si.dwYCountChars = CW_USEDEFAULT;
+  si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESIZE | STARTF_USEPOSITION | STARTF_USECOUNTCHARS;
+  si.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> commandLine(launch->commandLine.begin(), launch->commandLine.end());
+  commandLine.push_back('\0');
+  // No disc, no installer: the menu simply stays as it is.
+  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     launch->workingDir.c_str(), &si, &pi)) {
+    // The installer lives on its own; nothing of it is kept.
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+}

@@ -1,0 +1,164 @@
+// The install action (the menu's first item on a fresh machine) and the install run it starts
+// in the copy dialog.
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/setup_state.h"
+#include "install/file_list.h"
+#include "install/filecopy.h"
+#include "install/install_plan.h"
+#include "install/installdir.h"
+#include "menu/install.h"
+
+namespace {
+
+constexpr char kAbortQuestion[] = "Are you sure you want to abort?";
+constexpr char kDestinationNeeded[] = "Please enter the directory to install Brassmoor into.";
+constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
+constexpr char kWritingRecord[] = "Writing information to the registry";
+constexpr char kSucceeded[] = "Installation Successful!";
+constexpr char kIncomplete[] = "Installation incomplete";
+constexpr char kAborted[] = "Installation aborted";
+
+// Free bytes on drive `number` (0: the current drive), counted in 64 bits; -1 when the drive
+// cannot be asked.
+std::int64_t DiskFree(int number) {
+  const std::string root = bsm::DriveRoot(number);
+  if (number != 0 && root.empty()) return -1;
+  ULARGE_INTEGER available, total, free;
+  if (!GetDiskFreeSpaceExA(number == 0 ? nullptr : root.c_str(), &available, &total, &free)) {
+    return -1;
+  }
+  return static_cast<std::int64_t>(available.QuadPart);
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string FullPath(const std::string& path) {
+  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::string full(size, '\0');
+  const DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+  full.resize(length < size ? length : 0);
+  return full.empty() ? path : full;
+}
+
+// What this run put on the disk, so that an abort can take it away again.
+struct RunTrail {
+  std::vector<std::string> createdDirs;
+  std::vector<std::string> createdFiles;
+
+  void CreateDir(const std::string& dir) {
+    // Most often the directory is there already, which is what the run needs.
+    if (CreateDirectoryA(dir.c_str(), nullptr)) createdDirs.push_back(dir);
+  }
+  void Undo() const {
+    for (const std::string& f : createdFiles) DeleteFileA(f.c_str());
+    // Deepest first; a folder that holds anything else stays.
+    for (auto d = createdDirs.rbegin(); d != createdDirs.rend(); ++d) RemoveDirectoryA(d->c_str());
+  }
+};
+
+}  // namespace
+
+void TInstallForm::InstallAction() {
+  // COM serves the shell-link object of the Start-menu step; released once at shutdown.
+  CoInitialize(nullptr);
+  CenterOverMainForm(*GetInstallDirs);
+  if (GetInstallDirs->ShowModal() != forms::mrOk) {
+    // Whatever the answer, the player is back at the menu with nothing changed.
+    forms::MessageDlg(kAbortQuestion, forms::MsgDlgType::Confirmation, forms::mbYesNo, 0);
+    return;
+  }
+  if (GetInstallDirs->Destination.Text().empty()) {
+    forms::MessageDlg(kDestinationNeeded, forms::MsgDlgType::Error, forms::mbOK, 0);
+    return;
+  }
+  InstallDir = GetInstallDirs->Destination.Text();
+  MinimumSetup = GetInstallDirs->MinimumInstall.Checked();
+  CenterOverMainForm(*CopyDlg);
+  CopyDlg->ShowModal();
+}
+
+void TInstallForm::DoInstall() {
+  TCopyDlg& dlg = *CopyDlg;
+  dlg.ResetForRun();
+  FileList = std::make_unique<forms::TStringList>();
+  BuildFileList();
+
+  RunTrail trail;
+  for (const std::string& dir : bsm::DirectoriesToCreate(InstallDir)) trail.CreateDir(dir);
+  InstallDir = bsm::WithTrailingBackslash(InstallDir);
+  for (const std::string& dir : bsm::SubfoldersToCreate(InstallDir, MinimumSetup)) {
+    trail.CreateDir(dir);
+  }
+
+  if (bsm::NeedsLowSpaceWarning(DiskFree(bsm::DriveNumber(InstallDir)), MinimumSetup) &&
+      forms::MessageDlg(bsm::LowSpaceMessage(MinimumSetup), forms::MsgDlgType::Error,
+                        forms::mbOKCancel, 0) == forms::mrCancel) {
+    forms::Application().Halt(1);
+  }
+
+  std::vector<std::string> notCopied;
+  const int count = FileList->Count();
+  for (int i = 0; i < count; ++i) {
+    const std::string& entry = (*FileList)[i];
+    if (!entry.empty()) dlg.FileName.SetCaption(entry);
+    dlg.Repaint();
+    dlg.ProgressBar.SetPosition(bsm::ProgressPosition(static_cast<size_t>(i), static_cast<size_t>(count)));
+    const std::string target = InstallDir + entry;
+    const std::string source = ".\\" + entry;
+    const bool existed = Exists(target);
+    for (;;) {
+      const DWORD error = CopyOneFile(target, source);
+      if (error == ERROR_SUCCESS) {
+        if (!existed) trail.createdFiles.push_back(target);
+        break;
+      }
+      const int answer = forms::MessageDlg(
+          bsm::CopyFailedMessage(FullPath(source), target, forms::SystemErrorText(error)),
+          forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
+      if (answer == forms::mrRetry) continue;
+      if (answer == forms::mrIgnore) {
+        notCopied.push_back(target);
+        break;
+      }
+      // Abort: nothing of this run stays behind, and nothing claims an installation.
+      FileList.reset();
+      trail.Undo();
+      dlg.Label1.SetVisible(false);
+      dlg.FileName.SetCaption(kAborted);
+      dlg.DoneBtn.SetEnabled(true);
+      return;
+    }
+  }
+  FileList.reset();
+
+  dlg.Label1.SetVisible(false);
+  dlg.FileName.SetCaption(kCreatingIcons);
+  dlg.Repaint();
+  CreateStartMenuEntries();
+  dlg.FileName.SetCaption(kWritingRecord);
+  dlg.Repaint();
+  // Recorded even when files were skipped, so that the player can uninstall what is there.
+  WriteUninstallInfo();
+  dlg.ProgressBar.SetPosition(100);
+  dlg.Repaint();
+  dlg.FileName.SetCaption(notCopied.empty() ? kSucceeded : kIncomplete);
+  dlg.DoneBtn.SetEnabled(true);
+  if (!notCopied.empty()) {
+    forms::MessageDlg(bsm::FilesNotCopiedMessage(notCopied), forms::MsgDlgType::Warning,
+                      forms::mbOK, 0);
+  }
+}
+
+DWORD TInstallForm::CopyOneFile(const std::string& target, const std::string& source) {
+  const DWORD error = CopyFileA(source.c_str(), target.c_str(), FALSE) ? ERROR_SUCCESS : GetLastError();
+  // A read-only, hidden or system attribute from the CD must not stick to the installed copy.
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+  return error;
+}

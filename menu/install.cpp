@@ -1,0 +1,143 @@
+#include "menu/install.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+
+#include "app/command_line.h"
+#include "app/edition.h"
+#include "app/setup_state.h"
+#include "install/installdir.h"
+#include "menu/centering.h"
+
+TInstallForm* InstallForm = nullptr;
+
+namespace {
+
+using forms::ControlKind;
+
+constexpr char kCaption[] = "Brassmoor Installation";
+constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
+constexpr char kUninstallItem[] = "Uninstall Brassmoor";
+
+const forms::FontSpec kItemFont = {"Arial", -27, true, forms::clNavy};
+
+forms::ControlLayout Item(const char* name, int top, int width, const char* caption) {
+  forms::ControlLayout c{ControlKind::Label, name, 152, top, width, 32, caption};
+  c.font = &kItemFont;
+  return c;
+}
+
+forms::ControlLayout Button(const char* name, int top, const char* glyph, int tabOrder) {
+  forms::ControlLayout c{ControlKind::BitBtn, name, 8, top, 129, 57, glyph};
+  c.tabOrder = tabOrder;
+  return c;
+}
+
+forms::FormLayout Layout() {
+  forms::FormLayout f{"InstallForm", kCaption, 345, 223, 603, 479};
+  f.position = forms::FormPosition::ScreenCenter;
+  f.color = forms::clBlack;
+  forms::ControlLayout image{ControlKind::Image, "bgImage", 0, 0, 603, 479, "BACKGROUND"};
+  image.alignClient = true;
+  f.controls = {
+      image,
+      Item("Label1", 32, 261, "Install Brassmoor"),
+      Item("Label2", 96, 207, "Install DirectX 3"),
+      Item("Label3", 160, 50, "Exit"),
+      Button("BsmInstall", 16, "GLYPH_INSTALL", 0),
+      Button("DirectXInstall", 80, "GLYPH_DIRECTX", 1),
+      Button("Exit", 144, "GLYPH_EXIT", 2),
+  };
+  return f;
+}
+
+}  // namespace
+
+TInstallForm::TInstallForm()
+    : TForm(Layout()),
+      bgImage(Control<forms::TImage>("bgImage")),
+      BsmInstall(Control<forms::TBitBtn>("BsmInstall")),
+      Label1(Control<forms::TLabel>("Label1")),
+      DirectXInstall(Control<forms::TBitBtn>("DirectXInstall")),
+      Label2(Control<forms::TLabel>("Label2")),
+      Exit(Control<forms::TBitBtn>("Exit")),
+      Label3(Control<forms::TLabel>("Label3")) {
+  OnActivate = [this] { FormActivate(); };
+  OnDestroy = [this] { FormDestroy(); };
+  OnMouseMove = [this] { FormMouseMove(); };
+  // An item's picture button and its label share the click handler.
+  BsmInstall.OnClick = Label1.OnClick = [this] { BsmInstallClick(); };
+  DirectXInstall.OnClick = Label2.OnClick = [this] { DirectXInstallClick(); };
+  Exit.OnClick = Label3.OnClick = [this] { ExitClick(); };
+  Label1.OnMouseMove = [this] { Label1MouseMove(); };
+  Label2.OnMouseMove = [this] { Label2MouseMove(); };
+  Label3.OnMouseMove = [this] { Label3MouseMove(); };
+  bgImage.OnMouseMove = [this] { bgImageMouseMove(); };
+  BsmInstall.OnMouseMove = [this] { BsmInstallMouseMove(); };
+  DirectXInstall.OnMouseMove = [this] { DirectXInstallMouseMove(); };
+  Exit.OnMouseMove = [this] { ExitMouseMove(); };
+}
+
+void TInstallForm::FormActivate() {
+  IsDemo = BuildIsDemoEdition();
+  if (IsDemo) {
+    // The demo has one setup size and no DirectX on its CD.
+    GetInstallDirs->MinimumInstall.SetVisible(false);
+    GetInstallDirs->FullInstall.SetVisible(false);
+    DirectXInstall.SetVisible(false);
+    Label2.SetVisible(false);
+  }
+  RealizePalette(bgImage.CanvasHandle());
+  ProbeInstallation();
+  UninstallMode = bsm::UninstallModeAfter(UninstallMode, bsm::ParamStr(GetCommandLineA(), 1));
+  if (UninstallMode) {
+    SetCaption(kUninstallCaption);
+    Label1.SetCaption(kUninstallItem);
+  }
+}
+
+void TInstallForm::BsmInstallClick() {
+  if (UninstallMode) {
+    UninstallAction();
+  } else if (IsInstalled) {
+    // The game runs on its own; whether the shell could start it, the menu's job is done.
+    ShellExecuteA(Handle(), "open", PlayTarget.value_or("").c_str(), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+    PlayTarget.reset();
+    forms::Application().Halt(0);
+  } else {
+    InstallAction();
+  }
+}
+
+void TInstallForm::ExitClick() { forms::Application().Halt(0); }
+
+void TInstallForm::FormDestroy() {
+  // In uninstall mode the install action never ran, so COM was never set up.
+  if (!UninstallMode) CoUninitialize();
+}
+
+void TInstallForm::SetLabelColors(forms::TColor label1, forms::TColor label2,
+                                  forms::TColor label3) {
+  Label1.SetFontColor(label1);
+  Label2.SetFontColor(label2);
+  Label3.SetFontColor(label3);
+}
+
+void TInstallForm::Label1MouseMove() { SetLabelColors(forms::clBlue, forms::clNavy, forms::clNavy); }
+void TInstallForm::BsmInstallMouseMove() { Label1MouseMove(); }
+void TInstallForm::Label2MouseMove() { SetLabelColors(forms::clNavy, forms::clBlue, forms::clNavy); }
+void TInstallForm::DirectXInstallMouseMove() { Label2MouseMove(); }
+void TInstallForm::Label3MouseMove() { SetLabelColors(forms::clNavy, forms::clNavy, forms::clBlue); }
+void TInstallForm::ExitMouseMove() { Label3MouseMove(); }
+void TInstallForm::bgImageMouseMove() { SetLabelColors(forms::clNavy, forms::clNavy, forms::clNavy); }
+void TInstallForm::FormMouseMove() { RealizePalette(bgImage.CanvasHandle()); }
+
+void CenterOverMainForm(forms::TForm& dialog) {
+  const bsm::Placement p =
+      bsm::CenterOverMainForm(InstallForm->Left(), InstallForm->Top(), InstallForm->ClientWidth(),
+                              InstallForm->ClientHeight(), dialog.ClientWidth(),
+                              dialog.ClientHeight());
+  dialog.SetLeft(p.left);
+  dialog.SetTop(p.top);
+}
