@@ -1,0 +1,324 @@
+#include "e2e_support.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef BSM_TEST_SETUP_UNIX
+#error "BSM_TEST_SETUP_UNIX: the Unix path of the setup.exe under test"
+#endif
+
+namespace e2e {
+namespace {
+
+// Wine's Z: drive is the Unix root.
+std::string UnixToWindows(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "Z:" + path;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+struct Key {
+  HKEY h = nullptr;
+  ~Key() { if (h) RegCloseKey(h); }
+};
+
+void ListInto(const std::string& dir, const std::string& prefix, bool recurse, bool wantDirs,
+              std::vector<std::string>& out) {
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    const bool isDir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isDir) {
+      if (wantDirs) out.push_back(prefix + name);
+      if (recurse) ListInto(dir + "\\" + name, prefix + name + "\\", recurse, wantDirs, out);
+    } else if (!wantDirs) {
+      out.push_back(prefix + name);
+    }
+  } while (FindNextFileA(find, &fd));
+  FindClose(find);
+  std::sort(out.begin(), out.end());
+}
+
+}  // namespace
+
+std::string SetupUnderTest() { return UnixToWindows(BSM_TEST_SETUP_UNIX); }
+
+bool IsFullEdition() {
+#if defined(BSM_TEST_FULL_EDITION) && BSM_TEST_FULL_EDITION
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::string Env(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+std::string TinyDriveRoot() {
+  const std::string letter = Env("BSM_TINY_DRIVE");
+  return letter.empty() ? std::string() : letter.substr(0, 1) + ":\\";
+}
+
+void PutSetupOnCd() {
+  const std::string target = std::string(kCdRoot) + "setup.exe";
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!CopyFileA(SetupUnderTest().c_str(), target.c_str(), FALSE)) {
+    throw std::runtime_error("cannot copy " + SetupUnderTest() + " to " + target);
+  }
+}
+
+std::vector<StubRun> StubRuns() {
+  std::vector<StubRun> runs;
+  std::istringstream lines(ReadWholeFile(Env("BSM_STUB_LOG", "C:\\bsm-stub-runs.log")));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto a = line.find('|');
+    const auto b = a == std::string::npos ? a : line.find('|', a + 1);
+    if (b == std::string::npos) continue;
+    runs.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  return runs;
+}
+
+void ClearStubRuns() { DeleteFileA(Env("BSM_STUB_LOG", "C:\\bsm-stub-runs.log").c_str()); }
+
+bool KeyExists(HKEY root, const std::string& key) {
+  Key k;
+  return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) == ERROR_SUCCESS;
+}
+
+void DeleteKeyTree(HKEY root, const std::string& key) {
+  RegDeleteTreeA(root, key.c_str());
+  RegDeleteKeyA(root, key.c_str());
+}
+
+std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, const std::string& name) {
+  Key k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return std::nullopt;
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  std::string data(size, '\0');
+  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  data.resize(size);
+  while (!data.empty() && data.back() == '\0') data.pop_back();
+  return data;
+}
+
+std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::string& name) {
+  Key k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return std::nullopt;
+  DWORD type = 0;
+  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) return std::nullopt;
+  return type;
+}
+
+void WriteStringValue(HKEY root, const std::string& key, const std::string& name, const std::string& value) {
+  Key k;
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+      RegSetValueExA(k.h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot write registry value " + key + "\\" + name);
+  }
+}
+
+void WriteDwordValue(HKEY root, const std::string& key, const std::string& name, DWORD value) {
+  Key k;
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+      RegSetValueExA(k.h, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) !=
+          ERROR_SUCCESS) {
+    throw std::runtime_error("cannot write registry value " + key + "\\" + name);
+  }
+}
+
+void DeleteValue(HKEY root, const std::string& key, const std::string& name) {
+  Key k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k.h) == ERROR_SUCCESS) RegDeleteValueA(k.h, name.c_str());
+}
+
+bool RecordExists() { return KeyExists(HKEY_LOCAL_MACHINE, kProductKey); }
+void DeleteRecord() { DeleteKeyTree(HKEY_LOCAL_MACHINE, kProductKey); }
+
+bool FileExists(const std::string& path) {
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirExists(const std::string& path) {
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+std::string ReadWholeFile(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string data;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got > 0) data.append(buf, got);
+  CloseHandle(h);
+  return data;
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  DWORD put = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(h);
+  if (!ok || put != bytes.size()) throw std::runtime_error("cannot write " + path);
+}
+
+void MakeDirs(const std::string& path) {
+  for (size_t i = 3; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+  }
+}
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string child = path + "\\" + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(child);
+      } else {
+        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(child.c_str());
+      }
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+std::vector<std::string> ListFiles(const std::string& dir) {
+  std::vector<std::string> out;
+  std::string d = dir;
+  if (!d.empty() && d.back() == '\\') d.pop_back();
+  ListInto(d, "", true, false, out);
+  return out;
+}
+
+std::vector<std::string> ListDirs(const std::string& dir) {
+  std::vector<std::string> out;
+  std::string d = dir;
+  if (!d.empty() && d.back() == '\\') d.pop_back();
+  ListInto(d, "", false, true, out);
+  return out;
+}
+
+std::optional<LinkInfo> ReadShellLink(const std::string& path) {
+  const HRESULT init = CoInitialize(nullptr);
+  std::optional<LinkInfo> info;
+  IShellLinkA* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      std::wstring wide(path.begin(), path.end());
+      if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
+        char buf[4096];
+        LinkInfo li;
+        WIN32_FIND_DATAA fd;
+        if (SUCCEEDED(link->GetPath(buf, sizeof(buf), &fd, SLGP_RAWPATH))) li.target = buf;
+        if (SUCCEEDED(link->GetArguments(buf, sizeof(buf)))) li.arguments = buf;
+        if (SUCCEEDED(link->GetWorkingDirectory(buf, sizeof(buf)))) li.workingDir = buf;
+        if (SUCCEEDED(link->GetDescription(buf, sizeof(buf)))) li.description = buf;
+        info = li;
+      }
+      file->Release();
+    }
+    link->Release();
+  }
+  if (SUCCEEDED(init)) CoUninitialize();
+  return info;
+}
+
+std::string ProgramsFolder() {
+  return ReadStringValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs").value_or("");
+}
+
+std::string GroupFolder(bool isDemo) {
+  return ProgramsFolder() + (isDemo ? "\\Brassmoor Demo" : "\\Brassmoor");
+}
+
+int CloseFolderWindows(const std::string& text) {
+  struct Ctx {
+    std::string text;
+    int closed = 0;
+  } ctx{Lower(text)};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        char title[512] = "";
+        char cls[128] = "";
+        GetWindowTextA(w, title, sizeof(title));
+        GetClassNameA(w, cls, sizeof(cls));
+        const std::string t = Lower(title);
+        const std::string k = cls;
+        if (IsWindowVisible(w) && t.find(c->text) != std::string::npos &&
+            (k == "ExploreWClass" || k == "CabinetWClass" || k == "WineExplorerClass" || k.find("xplore") != std::string::npos)) {
+          PostMessageA(w, WM_CLOSE, 0, 0);
+          ++c->closed;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&ctx));
+  return ctx.closed;
+}
+
+void CleanMachine() {
+  // Our programs from an earlier test, should one have been left behind.
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap != INVALID_HANDLE_VALUE) {
+    PROCESSENTRY32 pe{};
+    pe.dwSize = sizeof(pe);
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
+      const std::string exe = Lower(pe.szExeFile);
+      if (pe.th32ProcessID != self && (exe == "setup.exe" || exe == "bsmw.exe" || exe == "dxsetup.exe")) {
+        HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pe.th32ProcessID);
+        if (p) {
+          TerminateProcess(p, 99);
+          WaitForSingleObject(p, 5000);
+          CloseHandle(p);
+        }
+      }
+    }
+    CloseHandle(snap);
+  }
+  CloseFolderWindows("Brassmoor");
+  DeleteRecord();
+  RemoveTree("C:\\Program Files\\Bsm");
+  RemoveTree(GroupFolder(true));
+  RemoveTree(GroupFolder(false));
+  ClearStubRuns();
+}
+
+}  // namespace e2e
