@@ -1,0 +1,188 @@
+#include "install/install_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace bsm {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct DirectoriesCase {
+  std::string destination;
+  Strings directories;
+  std::string installDir;
+};
+
+class DirectoriesTest : public ::testing::TestWithParam<DirectoriesCase> {};
+
+TEST_P(DirectoriesTest, PrefixesFromPositionFourThenTheDestination) {
+  const DirectoriesCase& c = GetParam();
+  EXPECT_EQ(DirectoriesToCreate(c.destination), c.directories) << c.destination;
+  EXPECT_EQ(WithTrailingBackslash(c.destination), c.installDir) << c.destination;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirectoriesTest,
+    ::testing::Values(
+        DirectoriesCase{"c:\\Program Files\\Bsm", {"c:\\Program Files\\", "c:\\Program Files\\Bsm"},
+                        "c:\\Program Files\\Bsm\\"},
+        // A trailing backslash makes the last directory come twice.
+        DirectoriesCase{"c:\\Games\\Bsm\\", {"c:\\Games\\", "c:\\Games\\Bsm\\", "c:\\Games\\Bsm\\"},
+                        "c:\\Games\\Bsm\\"},
+        // Three characters: nothing is scanned, nothing is appended.
+        DirectoriesCase{"c:\\", {"c:\\"}, "c:\\"},
+        // Position 4 is examined.
+        DirectoriesCase{"c:\\X", {"c:\\X"}, "c:\\X\\"},
+        DirectoriesCase{"c:\\\\", {"c:\\\\", "c:\\\\"}, "c:\\\\"},
+        DirectoriesCase{"D:\\a\\b\\c", {"D:\\a\\", "D:\\a\\b\\", "D:\\a\\b\\c"}, "D:\\a\\b\\c\\"},
+        // A network path: its server part is tried as well and fails on its own.
+        DirectoriesCase{"\\\\srv\\share\\Bsm", {"\\\\srv\\", "\\\\srv\\share\\", "\\\\srv\\share\\Bsm"},
+                        "\\\\srv\\share\\Bsm\\"},
+        DirectoriesCase{"", {""}, "\\"}));
+
+TEST(InstallPlan, SubfoldersMusicOnlyForTheFullSetup) {
+  EXPECT_EQ(SubfoldersToCreate("c:\\Program Files\\Bsm\\", false),
+            (Strings{"c:\\Program Files\\Bsm\\Music", "c:\\Program Files\\Bsm\\Ads",
+                     "c:\\Program Files\\Bsm\\sfx"}));
+  EXPECT_EQ(SubfoldersToCreate("c:\\", true), (Strings{"c:\\Ads", "c:\\sfx"}));
+}
+
+struct DriveCase {
+  std::string path;
+  int number;
+};
+
+class DriveNumberTest : public ::testing::TestWithParam<DriveCase> {};
+
+TEST_P(DriveNumberTest, FirstCharacterLowerCasedLess96AsAByte) {
+  const DriveCase& c = GetParam();
+  EXPECT_EQ(DriveNumber(c.path), c.number) << "[" << c.path << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriveNumberTest,
+    ::testing::Values(DriveCase{"a", 1}, DriveCase{"A", 1}, DriveCase{"b:\\", 2},
+                      DriveCase{"d:\\Games", 4}, DriveCase{"D:\\Games", 4}, DriveCase{"z", 26},
+                      DriveCase{"Z:\\x", 26},
+                      // Not letters: no lower-casing, and the byte wraps.
+                      DriveCase{"\\\\srv\\share", static_cast<std::uint8_t>('\\' - 96)},
+                      DriveCase{"`", 0}, DriveCase{"{", 27}, DriveCase{"@", 224}, DriveCase{"[", 251},
+                      DriveCase{"0", 208}, DriveCase{"9", 217}, DriveCase{".\\x", 206},
+                      DriveCase{"\x7f", 31}, DriveCase{"\xc4", 100}, DriveCase{"\xff", 159}));
+
+TEST(InstallPlan, EmptyPathNamesNoDrive) {
+  const int number = DriveNumber("");
+  EXPECT_TRUE(number < 1 || number > 26) << number;
+  EXPECT_EQ(DriveRoot(number), "");
+}
+
+TEST(InstallPlan, DriveRootOnlyForDrivesAToZ) {
+  EXPECT_EQ(DriveRoot(1), "A:\\");
+  EXPECT_EQ(DriveRoot(4), "D:\\");
+  EXPECT_EQ(DriveRoot(26), "Z:\\");
+  for (int none : {0, -1, 27, 100, 252, 255, std::numeric_limits<int>::min()}) {
+    EXPECT_EQ(DriveRoot(none), "") << none;
+  }
+  for (int n = 1; n <= 26; ++n) EXPECT_EQ(DriveNumber(DriveRoot(n)), n);
+}
+
+struct SpaceCase {
+  std::int64_t freeBytes;
+  bool minimumSetup;
+  bool warns;
+};
+
+class LowSpaceTest : public ::testing::TestWithParam<SpaceCase> {};
+
+TEST_P(LowSpaceTest, StrictlyLessThanTheThreshold) {
+  const SpaceCase& c = GetParam();
+  EXPECT_EQ(NeedsLowSpaceWarning(c.freeBytes, c.minimumSetup), c.warns)
+      << c.freeBytes << " minimum " << c.minimumSetup;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LowSpaceTest,
+    ::testing::Values(SpaceCase{6999999, true, true}, SpaceCase{7000000, true, false},
+                      SpaceCase{7000001, true, false}, SpaceCase{31999999, false, true},
+                      SpaceCase{32000000, false, false}, SpaceCase{32000001, false, false},
+                      // The minimum threshold does not satisfy the full setup.
+                      SpaceCase{7000000, false, true},
+                      // A failed query is -1 and always warns.
+                      SpaceCase{-1, true, true}, SpaceCase{-1, false, true},
+                      SpaceCase{0, true, true},
+                      // Counts past 32 bits are not wrapped: 4 GiB + 1000 is plenty.
+                      SpaceCase{(std::int64_t{1} << 32) + 1000, false, false},
+                      SpaceCase{(std::int64_t{1} << 31), false, false},
+                      SpaceCase{std::numeric_limits<std::int64_t>::max(), true, false}));
+
+TEST(InstallPlan, RequiredBytes) {
+  EXPECT_EQ(RequiredBytes(true), 7000000);
+  EXPECT_EQ(RequiredBytes(false), 32000000);
+}
+
+TEST(InstallPlan, LowSpaceMessagesWordForWord) {
+  EXPECT_EQ(LowSpaceMessage(true),
+            "You need at least 7MB free to install the Minimum setup option.  Please free some space "
+            "and click OK to continue or Cancel to abort.");
+  EXPECT_EQ(LowSpaceMessage(false),
+            "You need at least 32MB free to install the Maximum setup option.  Please free some "
+            "space and click OK to continue or Cancel to abort.");
+}
+
+std::vector<int> Positions(std::size_t count) {
+  std::vector<int> positions;
+  for (std::size_t i = 0; i < count; ++i) positions.push_back(ProgressPosition(i, count));
+  return positions;
+}
+
+TEST(ProgressPosition, NinetySevenEntriesSkip33And66) {
+  std::vector<int> expected;
+  for (int p = 0; p <= 98; ++p) {
+    if (p != 33 && p != 66) expected.push_back(p);
+  }
+  EXPECT_EQ(Positions(97), expected);
+}
+
+TEST(ProgressPosition, HundredAndSevenEntries) {
+  const std::vector<int> positions = Positions(107);
+  ASSERT_EQ(positions.size(), 107u);
+  EXPECT_EQ(positions[0], 0);
+  EXPECT_EQ(positions[1], 0);
+  EXPECT_EQ(positions[2], 1);
+  EXPECT_EQ(positions.back(), 99);
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+}
+
+TEST(ProgressPosition, ShareFinishedBeforeTheEntry) {
+  for (std::size_t count : {1u, 2u, 3u, 86u, 96u, 100u, 101u, 1000u}) {
+    const std::vector<int> positions = Positions(count);
+    EXPECT_EQ(positions.front(), 0) << count;
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << count;
+    EXPECT_LT(positions.back(), 100) << count;
+    EXPECT_EQ(positions.back(), static_cast<int>((count - 1) * 100 / count)) << count;
+  }
+  EXPECT_EQ(ProgressPosition(0, 0), 0);
+}
+
+TEST(InstallPlan, CopyFailureTextsNameTheFiles) {
+  const std::string failed = CopyFailedMessage(".\\core.kvd", "c:\\Bsm\\core.kvd", "Access denied.");
+  EXPECT_NE(failed.find(".\\core.kvd"), std::string::npos) << failed;
+  EXPECT_NE(failed.find("c:\\Bsm\\core.kvd"), std::string::npos) << failed;
+  EXPECT_NE(failed.find("Access denied."), std::string::npos) << failed;
+
+  const std::string list = FilesNotCopiedMessage({"c:\\Bsm\\a.pcx", "c:\\Bsm\\sfx\\b.sfx"});
+  const auto first = list.find("\nc:\\Bsm\\a.pcx");
+  const auto second = list.find("\nc:\\Bsm\\sfx\\b.sfx");
+  ASSERT_NE(first, std::string::npos) << list;
+  ASSERT_NE(second, std::string::npos) << list;
+  EXPECT_LT(first, second);
+}
+
+}  // namespace
+}  // namespace bsm

@@ -1,0 +1,86 @@
+#include "menu/install_record_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/command_line.h"
+
+namespace bsm {
+namespace {
+
+struct RecordCase {
+  std::string uninstallString;
+  std::string installDir;
+  std::string playTarget;
+};
+
+class InstallDirRuleTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(InstallDirRuleTest, DirectoryAndPlayTarget) {
+  const RecordCase& c = GetParam();
+  EXPECT_EQ(InstallDirFromRecord(c.uninstallString), c.installDir) << c.uninstallString;
+  EXPECT_EQ(PlayTargetFromRecord(c.uninstallString), c.playTarget) << c.uninstallString;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unquoted, InstallDirRuleTest,
+    ::testing::Values(
+        // Records of earlier copies: the last 12 characters go, whatever they are.
+        RecordCase{"C:\\Program Files\\Bsm\\setup.exe /u", "C:\\Program Files\\Bsm\\",
+                   "C:\\Program Files\\Bsm\\bsmw.exe"},
+        RecordCase{"D:\\Games\\x.exe", "D:", "D:bsmw.exe"},
+        RecordCase{"c:\\setup.exe /u", "c:\\", "c:\\bsmw.exe"},
+        RecordCase{"xsetup.exe /u", "x", "xbsmw.exe"},
+        // Nothing left to name a directory: the game alone.
+        RecordCase{"", "", "bsmw.exe"}, RecordCase{"a", "", "bsmw.exe"},
+        RecordCase{"abcdefghijk", "", "bsmw.exe"}, RecordCase{"setup.exe /u", "", "bsmw.exe"},
+        // Only a leading quote selects the quoted form.
+        RecordCase{" \"C:\\Bsm\\setup.exe\" /u", " \"C:\\Bsm\\s", " \"C:\\Bsm\\sbsmw.exe"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Quoted, InstallDirRuleTest,
+    ::testing::Values(
+        RecordCase{"\"C:\\Program Files\\Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm\\",
+                   "C:\\Program Files\\Bsm\\bsmw.exe"},
+        RecordCase{"\"c:\\setup.exe\" /u", "c:\\", "c:\\bsmw.exe"},
+        RecordCase{"\"\\\\srv\\share\\Bsm\\setup.exe\" /u", "\\\\srv\\share\\Bsm\\",
+                   "\\\\srv\\share\\Bsm\\bsmw.exe"},
+        // Backslashes after the closing quote are not part of the path.
+        RecordCase{"\"C:\\a\\setup.exe\" /x\\y", "C:\\a\\", "C:\\a\\bsmw.exe"},
+        // Short quoted values are not cut by count.
+        RecordCase{"\"c:\\x\"", "c:\\", "c:\\bsmw.exe"},
+        // A quote that is never closed runs to the end.
+        RecordCase{"\"C:\\Bsm\\setup.exe /u", "C:\\Bsm\\", "C:\\Bsm\\bsmw.exe"},
+        // A quoted path with no backslash names no directory.
+        RecordCase{"\"setup.exe\" /u", "", "bsmw.exe"}, RecordCase{"\"", "", "bsmw.exe"},
+        RecordCase{"\"\"", "", "bsmw.exe"}, RecordCase{"\"\" C:\\Bsm\\", "", "bsmw.exe"}));
+
+TEST(InstallRecord, UninstallCommandIsQuoted) {
+  EXPECT_EQ(UninstallCommandFor("C:\\Program Files\\Bsm\\"),
+            "\"C:\\Program Files\\Bsm\\setup.exe\" /u");
+  EXPECT_EQ(UninstallCommandFor("c:\\"), "\"c:\\setup.exe\" /u");
+}
+
+TEST(InstallRecord, RoundTripKeepsTheDirectoryAndPassesSlashU) {
+  for (const std::string dir : {"C:\\Program Files\\Bsm\\", "c:\\", "D:\\Games With Blanks\\Bsm\\",
+                                "\\\\srv\\share\\Bsm\\", "e:\\a\\b\\c\\d\\"}) {
+    const std::string command = UninstallCommandFor(dir);
+    EXPECT_EQ(InstallDirFromRecord(command), dir) << command;
+    EXPECT_EQ(PlayTargetFromRecord(command), dir + kGameExe) << command;
+    // Started from the record, the program sees "/u" as its first argument.
+    EXPECT_EQ(ParamStr(command, 0), dir + kSetupExe) << command;
+    EXPECT_EQ(ParamStr(command, 1), "/u") << command;
+  }
+}
+
+TEST(InstallRecord, NamesOfTheRecord) {
+  EXPECT_STREQ(kProductKeyPath, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor");
+  EXPECT_STREQ(kUninstallStringValue, "UninstallString");
+  EXPECT_STREQ(kDisplayNameValue, "DisplayName");
+  EXPECT_STREQ(kDisplayName, "Brassmoor");
+  EXPECT_EQ(std::string(kUnquotedCommandTail).size(), 12u);
+}
+
+}  // namespace
+}  // namespace bsm

@@ -1,0 +1,72 @@
+#include "uninstall/uninstall_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/install_record_rules.h"
+
+namespace bsm {
+namespace {
+
+TEST(UninstallPlan, SubfoldersInOrder) {
+  EXPECT_EQ(SubfoldersToRemove("c:\\Program Files\\Bsm\\"),
+            (std::vector<std::string>{"c:\\Program Files\\Bsm\\ads", "c:\\Program Files\\Bsm\\Music",
+                                      "c:\\Program Files\\Bsm\\sfx"}));
+}
+
+struct RootedCase {
+  std::string dir;
+  bool rooted;
+};
+
+class RootedDirectoryTest : public ::testing::TestWithParam<RootedCase> {};
+
+TEST_P(RootedDirectoryTest, DriveRootOrShareOnly) {
+  const RootedCase& c = GetParam();
+  EXPECT_EQ(IsRootedDirectory(c.dir), c.rooted) << "[" << c.dir << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RootedDirectoryTest,
+    ::testing::Values(RootedCase{"c:\\", true}, RootedCase{"C:\\Program Files\\Bsm\\", true},
+                      RootedCase{"z:\\x\\", true}, RootedCase{"\\\\srv\\share\\", true},
+                      RootedCase{"\\\\srv\\share\\Bsm\\", true},
+                      // What the rule gives for short or odd records, and relative forms.
+                      RootedCase{"", false}, RootedCase{"D:", false}, RootedCase{"c:x\\", false},
+                      RootedCase{"x", false}, RootedCase{"\\", false}, RootedCase{"\\Bsm\\", false},
+                      RootedCase{".\\", false}, RootedCase{"..\\Bsm\\", false},
+                      RootedCase{"1:\\", false}, RootedCase{":\\", false},
+                      RootedCase{"c:/Bsm/", false},
+                      // A share needs a server and a share name, each closed by a backslash.
+                      RootedCase{"\\\\", false}, RootedCase{"\\\\srv", false},
+                      RootedCase{"\\\\srv\\", false}, RootedCase{"\\\\srv\\share", false},
+                      RootedCase{"\\\\\\share\\", false}, RootedCase{"\\\\srv\\\\", false}));
+
+TEST(UninstallPlan, DirectoriesFromShortRecordsAreNotRooted) {
+  for (const std::string value : {"", "a", "abcdefghijk", "setup.exe /u", "D:\\Games\\x.exe",
+                                  "\"setup.exe\" /u", "\"Bsm\\setup.exe\" /u"}) {
+    EXPECT_FALSE(IsRootedDirectory(InstallDirFromRecord(value))) << value;
+  }
+  EXPECT_TRUE(IsRootedDirectory(InstallDirFromRecord(UninstallCommandFor("c:\\Games\\Bsm\\"))));
+}
+
+TEST(UninstallPlan, ReportSaysCompleteOnlyWhenEverythingWent) {
+  EXPECT_EQ(UninstallReport(true, {}), "Uninstall complete");
+
+  const std::string notFound = UninstallReport(false, {});
+  EXPECT_EQ(notFound.rfind(kUninstallComplete, 0), 0u) << notFound;
+  EXPECT_NE(notFound, kUninstallComplete);
+
+  const std::string left = UninstallReport(true, {"c:\\Bsm\\setup.exe", "c:\\Bsm\\sfx\\TAP.sfx"});
+  EXPECT_EQ(left.rfind(kUninstallComplete, 0), 0u) << left;
+  const auto first = left.find("\nc:\\Bsm\\setup.exe");
+  const auto second = left.find("\nc:\\Bsm\\sfx\\TAP.sfx");
+  ASSERT_NE(first, std::string::npos) << left;
+  ASSERT_NE(second, std::string::npos) << left;
+  EXPECT_LT(first, second);
+}
+
+}  // namespace
+}  // namespace bsm
