@@ -1,0 +1,54 @@
+// The install-directory rule on any stored "UninstallString".
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "menu/install_record_rules.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string value(reinterpret_cast<const char*>(data), size);
+  const std::string dir = bsm::InstallDirFromRecord(value);
+
+  BSM_FUZZ_CHECK(bsm::PlayTargetFromRecord(value) == dir + bsm::kGameExe);
+
+  if (!value.empty() && value[0] == '"') {
+    // Quoted: a prefix of the quoted path that ends at its last backslash.
+    const std::size_t close = value.find('"', 1);
+    const std::string path =
+        value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    BSM_FUZZ_CHECK(StartsWith(path, dir));
+    if (dir.empty()) {
+      BSM_FUZZ_CHECK(path.find('\\') == std::string::npos);
+    } else {
+      BSM_FUZZ_CHECK(dir.back() == '\\');
+      BSM_FUZZ_CHECK(path.find('\\', dir.size()) == std::string::npos);
+    }
+  } else {
+    // Unquoted: the value less its last 12 characters, or nothing.
+    BSM_FUZZ_CHECK(StartsWith(value, dir));
+    if (value.size() <= 12) {
+      BSM_FUZZ_CHECK(dir.empty());
+    } else {
+      BSM_FUZZ_CHECK(dir.size() == value.size() - 12);
+    }
+  }
+
+  // What the install writes reads back as the directory it was written for. Directory names
+  // cannot hold a double quote, so the input is taken without them.
+  std::string installDir;
+  for (const char ch : value) {
+    if (ch != '"') installDir += ch;
+  }
+  installDir += '\\';
+  BSM_FUZZ_CHECK(bsm::InstallDirFromRecord(bsm::UninstallCommandFor(installDir)) == installDir);
+  return 0;
+}
