@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\\\\srv\\share\\Bsm\\bsmw.exe"},
         // Backslashes after the closing quote are not part of the path.
         RecordCase{"\"C:\\a\\setup.exe\" /x\\y", "C:\\a\\", "C:\\a\\bsmw.exe"},
+        RecordCase{"\"C:\\a\\setup.exe\" \"x\\y\"", "C:\\a\\", "C:\\a\\bsmw.exe"},
         // Short quoted values are not cut by count.
         RecordCase{"\"c:\\x\"", "c:\\", "c:\\bsmw.exe"},
         // A quote that is never closed runs to the end.
