@@ -152,10 +152,30 @@ class TControl {
   virtual void Command(WORD code);
   void Subclass();  // routes mouse messages of a standard control to the events above
 
+  // Creates the child window at the layout's place, hidden and with the form's font.
+  void CreateChild(const char* windowClass, const std::string& text, DWORD style, DWORD exStyle,
+                   HWND parent, int id);
+  // A push button (TButton, TBitBtn) was clicked: modal result first, then OnClick.
+  void ButtonClicked();
+  // Mouse messages of the library's own window classes: OnMouseMove, and OnClick for a press
+  // and release inside the control. True when the message was one of them.
+  bool HandleMouse(UINT msg, LPARAM lp);
+  // What the owning form offers its controls.
+  HFONT FormFont() const;
+  TColor FormFontColor() const;
+  HBRUSH FormBrush() const;
+  const std::vector<std::unique_ptr<TControl>>& FormControls() const;
+
   TForm& owner_;
-  ControlLayout layout_;
+  ControlLayout layout_;  // its text pointers are not kept: see caption_ and focusControl_
   std::string name_;
+  std::string caption_;       // the design caption, text or resource name
+  std::string focusControl_;  // Label: the control its accelerator focuses
   HWND hwnd_ = nullptr;
+  bool pressed_ = false;  // a left button press began inside the control
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 };
 
 class TLabel : public TControl {
@@ -173,7 +193,11 @@ class TLabel : public TControl {
 
  private:
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-  HFONT font_ = nullptr;
+  HFONT Font() const;
+  void AutoSize();
+  // Background from the form's picture (or the form's colour), then the caption.
+  void Paint(HDC dc);
+  HFONT font_ = nullptr;  // own font, when the layout gives one
   TColor color_;
 };
 
@@ -206,6 +230,7 @@ class TImage : public TControl {
 
  private:
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  void Paint(HDC dc) const;
   HBITMAP bitmap_ = nullptr;
   HBITMAP oldBitmap_ = nullptr;
   HPALETTE palette_ = nullptr;
@@ -269,9 +294,10 @@ class TDriveComboBox : public TControl {
 
  private:
   void Fill();
-  void Select(char letter);
+  bool Select(char letter);  // false when no line has that letter
   char startDrive_ = 0;
   char drive_ = 0;
+  bool shown_ = false;  // the form has been shown
 };
 
 class TProgressBar : public TControl {
@@ -315,7 +341,8 @@ class TForm {
   // per showing.
   int ShowModal();
   int ModalResult() const { return modalResult_; }
-  void SetModalResult(int result) { modalResult_ = result; }
+  // A non-zero result ends a modal showing (the nested loop is woken to see it).
+  void SetModalResult(int result);
   // Invalidates the form and its controls and updates them at once, so that changes show
   // while the program holds the thread.
   void Repaint();
@@ -344,15 +371,33 @@ class TForm {
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void Activated();
   void DestroyNow();  // OnDestroy, then the window; idempotent
+  void ReleaseResources();
+  void ArrangeZOrder();
+  void ShowForm();  // what Show and ShowModal share
+  void CenterOnScreen();
+  // Keyboard: the dialog keys of the form (see TApplication::PreTranslate).
+  bool DialogKey(const MSG& msg);
+  bool Accelerator(char key);
+  void FocusNext(bool backward, bool checkRadio);
+  void PressEnter();
+  void FocusControl(TControl& control);
+  bool RestoreFocus();  // false when no control can take the focus
+  TControl* ControlOf(HWND hwnd) const;
+  static bool Usable(const TControl& control);  // shown and enabled
 
   std::string name_;
   HWND hwnd_ = nullptr;
   HBRUSH background_ = nullptr;
   HFONT font_ = nullptr;
+  TColor color_ = clBtnFace;
+  TColor fontColor_ = clWindowText;
   std::vector<std::unique_ptr<TControl>> controls_;
+  std::vector<TControl*> tabOrder_;  // the controls that take the focus, in tab order
+  HWND lastFocus_ = nullptr;         // the focused control when the form was last deactivated
   bool shownBefore_ = false;
   bool activatePending_ = false;
   bool destroyed_ = false;
+  bool modal_ = false;
   int modalResult_ = mrNone;
   FormPosition position_;
 };
@@ -400,6 +445,7 @@ class TApplication {
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   bool halting_ = false;
+  int haltCode_ = 0;
 };
 
 inline TApplication& Application() { return TApplication::Instance(); }

@@ -27,7 +27,7 @@ std::vector<std::string> SubfoldersToCreate(const std::string& installDir, bool 
 // 0 stands for the current drive; numbers past 26 name no drive.
 int DriveNumber(const std::string& path);
 
-// The root directory of drive `number` ("d:\" for 4); empty for 0 (the current drive) and for
+// The root directory of drive `number` ("D:\" for 4); empty for 0 (the current drive) and for
 // numbers that name no drive.
 std::string DriveRoot(int number);
 
