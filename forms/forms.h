@@ -278,6 +278,7 @@ class TRadioButton : public TControl {
 // showing it selects the drive that was current when the control was constructed, and raises
 // OnChange. Selecting a drive, by the program or by the user, raises OnChange only when the
 // letter differs (without regard to case) from the current one or when none was selected.
+// Before the first showing SetDrive only changes the drive that showing will select.
 class TDriveComboBox : public TControl {
  public:
   TDriveComboBox(TForm& owner, const ControlLayout& layout);
@@ -426,7 +427,8 @@ class TApplication {
   // Shows the main form and runs the message loop until the main form is closed. Returns 0.
   int Run();
   // Destroys the forms, last created first (their OnDestroy handlers run), and ends the
-  // process with `exitCode`.
+  // process with `exitCode`. Called again from a destruction handler, it goes on with the
+  // forms that are left and ends the process with the first call's code.
   [[noreturn]] void Halt(int exitCode);
   // Destroys the forms; called once when the message loop ends.
   void DestroyForms();

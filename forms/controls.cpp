@@ -1,0 +1,576 @@
+// The controls: labels, picture buttons, the picture, edit boxes, buttons, radio buttons and
+// the progress bar (the drive box has a file of its own).
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "forms/forms.h"
+#include "forms/forms_internal.h"
+
+#include <commctrl.h>
+
+namespace forms {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+constexpr char kButtonClass[] = "BUTTON";
+constexpr char kEditClass[] = "EDIT";
+
+// The control's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND hwnd) {
+  RECT r = {};
+  GetWindowRect(hwnd, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The object behind one of the library's own windows (label, picture), stored at creation.
+TControl* ControlFromWindow(HWND hwnd, UINT msg, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* control =
+        static_cast<TControl*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    return control;
+  }
+  return reinterpret_cast<TControl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared helpers.
+
+TColor ColorToRGB(TColor color) {
+  if ((color & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(color & 0xFFu));
+  return color;
+}
+
+namespace detail {
+
+HFONT MakeFont(const FontSpec& spec) {
+  const char* name = spec.name ? spec.name : "";
+  HFONT font = CreateFontA(spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name);
+  if (!font) throw Exception(std::string("Cannot create the font ") + name);
+  return font;
+}
+
+std::string WindowText(HWND hwnd) {
+  if (!hwnd) return std::string();
+  const int length = GetWindowTextLengthA(hwnd);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const int got = GetWindowTextA(hwnd, &text[0], length + 1);
+  text.resize(static_cast<size_t>(std::max(got, 0)));
+  return text;
+}
+
+char AcceleratorOf(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;  // "&&" is a plain ampersand
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+  }
+  return 0;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TForm& owner, const ControlLayout& layout)
+    : owner_(owner),
+      layout_(layout),
+      name_(layout.name ? layout.name : ""),
+      caption_(layout.caption ? layout.caption : ""),
+      focusControl_(layout.focusControl ? layout.focusControl : "") {
+  layout_.name = nullptr;
+  layout_.caption = nullptr;
+  layout_.focusControl = nullptr;
+  layout_.font = nullptr;
+}
+
+TControl::~TControl() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void TControl::CreateChild(const char* windowClass, const std::string& text, DWORD style,
+                           DWORD exStyle, HWND parent, int id) {
+  // Hidden until the form's first showing, so the program can change it before.
+  style |= WS_CHILD | WS_CLIPSIBLINGS;
+  if (!layout_.enabled) style |= WS_DISABLED;
+  hwnd_ = CreateWindowExA(exStyle, windowClass, text.c_str(), style, layout_.left, layout_.top,
+                          layout_.width, layout_.height, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                          detail::ModuleInstance(), this);
+  if (!hwnd_) {
+    throw Exception("Cannot create the control " + name_ + ": " +
+                    SystemErrorText(GetLastError()));
+  }
+  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
+}
+
+void TControl::Subclass() {
+  if (!SetWindowSubclass(hwnd_, &TControl::SubclassProc, kSubclassId,
+                         reinterpret_cast<DWORD_PTR>(this))) {
+    throw Exception("Cannot watch the control " + name_);
+  }
+}
+
+LRESULT CALLBACK TControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                        DWORD_PTR ref) {
+  auto* self = reinterpret_cast<TControl*>(ref);
+  try {
+    if (msg == WM_MOUSEMOVE) {
+      Application().Dispatch(self->OnMouseMove);
+    } else if (msg == WM_NCDESTROY) {
+      RemoveWindowSubclass(hwnd, &TControl::SubclassProc, kSubclassId);
+      self->hwnd_ = nullptr;
+    }
+  } catch (...) {
+    // no exception may leave a window procedure; the control handles the message as usual
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+bool TControl::HandleMouse(UINT msg, LPARAM lp) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      Application().Dispatch(OnMouseMove);
+      return true;
+    case WM_LBUTTONDOWN:
+      pressed_ = true;
+      SetCapture(hwnd_);
+      return true;
+    case WM_LBUTTONUP: {
+      const bool wasPressed = pressed_;
+      pressed_ = false;
+      if (GetCapture() == hwnd_) ReleaseCapture();
+      RECT r = {};
+      GetClientRect(hwnd_, &r);
+      const POINT at = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (wasPressed && PtInRect(&r, at)) Application().Dispatch(OnClick);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TControl::ButtonClicked() {
+  if (!hwnd_ || !IsWindowEnabled(hwnd_)) return;
+  if (layout_.modalResult != mrNone) owner_.SetModalResult(layout_.modalResult);
+  Application().Dispatch(OnClick);
+}
+
+void TControl::Command(WORD) {}
+
+HFONT TControl::FormFont() const { return owner_.font_; }
+TColor TControl::FormFontColor() const { return owner_.fontColor_; }
+HBRUSH TControl::FormBrush() const { return owner_.background_; }
+const std::vector<std::unique_ptr<TControl>>& TControl::FormControls() const {
+  return owner_.controls_;
+}
+
+bool TControl::Visible() const { return layout_.visible; }
+
+void TControl::SetVisible(bool visible) {
+  layout_.visible = visible;
+  // Before the form's first showing the flag is all there is: the showing applies it.
+  if (!hwnd_ || !owner_.shownBefore_) return;
+  HWND focus = GetFocus();
+  const bool hadFocus = focus && (focus == hwnd_ || IsChild(hwnd_, focus));
+  ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+  if (!visible && hadFocus) owner_.FocusNext(false, false);
+}
+
+bool TControl::Enabled() const { return hwnd_ ? IsWindowEnabled(hwnd_) != FALSE : layout_.enabled; }
+
+void TControl::SetEnabled(bool enabled) {
+  layout_.enabled = enabled;
+  if (hwnd_) EnableWindow(hwnd_, enabled);
+}
+
+int TControl::Left() const { return hwnd_ ? RectInParent(hwnd_).left : layout_.left; }
+int TControl::Top() const { return hwnd_ ? RectInParent(hwnd_).top : layout_.top; }
+
+int TControl::Width() const {
+  if (!hwnd_) return layout_.width;
+  RECT r = {};
+  GetWindowRect(hwnd_, &r);
+  return r.right - r.left;
+}
+
+int TControl::Height() const {
+  if (!hwnd_) return layout_.height;
+  RECT r = {};
+  GetWindowRect(hwnd_, &r);
+  return r.bottom - r.top;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLabel: drawn by the library, so that it can be transparent over the form's picture.
+
+TLabel::TLabel(TForm& owner, const ControlLayout& layout)
+    : TControl(owner, layout), color_(layout.font ? layout.font->color : FormFontColor()) {
+  if (layout.font) font_ = detail::MakeFont(*layout.font);
+}
+
+TLabel::~TLabel() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  if (font_) DeleteObject(font_);
+}
+
+void TLabel::Create(HWND parent, int id) {
+  detail::RegisterWindowClass(detail::kLabelClass, &TLabel::Proc, nullptr);
+  CreateChild(detail::kLabelClass, caption_, 0, 0, parent, id);
+  if (layout_.autoSize) AutoSize();
+}
+
+HFONT TLabel::Font() const { return font_ ? font_ : FormFont(); }
+
+std::string TLabel::Caption() const { return hwnd_ ? detail::WindowText(hwnd_) : caption_; }
+
+void TLabel::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  // The window procedure resizes and repaints on WM_SETTEXT.
+  if (hwnd_) SetWindowTextA(hwnd_, caption.c_str());
+}
+
+TColor TLabel::FontColor() const { return color_; }
+
+void TLabel::SetFontColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  if (hwnd_) {
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+  }
+}
+
+void TLabel::AutoSize() {
+  const std::string text = detail::WindowText(hwnd_);
+  detail::WindowDC dc(hwnd_);
+  detail::Selected font(dc.get(), Font());
+  RECT r = {};
+  // An empty caption keeps the height of one line.
+  DrawTextA(dc.get(), text.empty() ? " " : text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
+  SetWindowPos(hwnd_, nullptr, 0, 0, text.empty() ? 0 : r.right, r.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TLabel::Paint(HDC dc) {
+  RECT r = {};
+  GetClientRect(hwnd_, &r);
+  if (r.right <= 0 || r.bottom <= 0) return;
+  // Drawn off screen first, so that a colour change does not flicker.
+  detail::MemoryDC memory(dc);
+  detail::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, r.right, r.bottom));
+  if (!memory.get() || !bitmap.get()) return;
+  detail::Selected selectBitmap(memory.get(), bitmap.get());
+
+  TImage* picture = owner_.Background();
+  if (picture && picture->Visible()) {
+    const int left = Left();
+    const int top = Top();
+    picture->PaintBackground(memory.get(), RECT{left, top, left + r.right, top + r.bottom});
+  } else {
+    FillRect(memory.get(), &r, FormBrush());
+  }
+
+  detail::Selected selectFont(memory.get(), Font());
+  SetBkMode(memory.get(), TRANSPARENT);
+  SetTextColor(memory.get(),
+               IsWindowEnabled(hwnd_) ? ColorToRGB(color_) : GetSysColor(COLOR_GRAYTEXT));
+  const std::string text = detail::WindowText(hwnd_);
+  RECT textRect = r;
+  DrawTextA(memory.get(), text.c_str(), -1, &textRect, DT_EXPANDTABS | DT_LEFT | DT_TOP);
+  BitBlt(dc, 0, 0, r.right, r.bottom, memory.get(), 0, 0, SRCCOPY);
+}
+
+LRESULT CALLBACK TLabel::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = static_cast<TLabel*>(ControlFromWindow(hwnd, msg, lp));
+  if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+  try {
+    switch (msg) {
+      case WM_ERASEBKGND:
+        return 1;  // the whole label is drawn in WM_PAINT
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc) self->Paint(dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      case WM_PRINTCLIENT:
+        self->Paint(reinterpret_cast<HDC>(wp));
+        return 0;
+      case WM_SETTEXT: {
+        const LRESULT result = DefWindowProcA(hwnd, msg, wp, lp);
+        if (self->layout_.autoSize) self->AutoSize();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return result;
+      }
+      case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      case WM_GETDLGCODE:
+        return DLGC_STATIC;
+      case WM_NCDESTROY:
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcA(hwnd, msg, wp, lp);
+      default:
+        if (self->HandleMouse(msg, lp)) return 0;
+        break;
+    }
+  } catch (...) {
+    // no exception may leave a window procedure
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBitBtn
+
+TBitBtn::TBitBtn(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
+
+TBitBtn::~TBitBtn() {
+  if (hwnd_) DestroyWindow(hwnd_);  // before the glyph it shows
+  if (glyph_) DeleteObject(glyph_);
+}
+
+void TBitBtn::Create(HWND parent, int id) {
+  // A missing glyph leaves the button blank.
+  glyph_ = static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
+                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  CreateChild(kButtonClass, "", BS_PUSHBUTTON | BS_BITMAP | detail::TabStop(layout_), 0, parent, id);
+  if (glyph_) SendMessageA(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(glyph_));
+  Subclass();
+}
+
+void TBitBtn::Command(WORD code) {
+  if (code == BN_CLICKED) ButtonClicked();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TImage
+
+TImage::TImage(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
+
+TImage::~TImage() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  if (canvas_) {
+    if (oldBitmap_) SelectObject(canvas_, oldBitmap_);
+    SelectPalette(canvas_, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteDC(canvas_);
+  }
+  if (bitmap_) DeleteObject(bitmap_);
+  if (palette_) DeleteObject(palette_);
+}
+
+void TImage::Create(HWND parent, int id) {
+  detail::RegisterWindowClass(detail::kImageClass, &TImage::Proc, nullptr);
+  // The canvas exists even without a picture, so that its handle can always be used.
+  canvas_ = CreateCompatibleDC(nullptr);
+  if (!caption_.empty()) {
+    bitmap_ = static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
+                                              IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  }
+  if (bitmap_ && canvas_) {
+    DIBSECTION dib = {};
+    int bitsPerPixel = 24;
+    if (GetObjectA(bitmap_, sizeof dib, &dib) == sizeof dib) {
+      size_ = {dib.dsBm.bmWidth, std::abs(dib.dsBm.bmHeight)};
+      bitsPerPixel = dib.dsBmih.biBitCount;
+    }
+    oldBitmap_ = static_cast<HBITMAP>(SelectObject(canvas_, bitmap_));
+    if (bitsPerPixel <= 8) {
+      // The picture's palette is its colour table.
+      RGBQUAD table[256];
+      const UINT count = GetDIBColorTable(canvas_, 0, 256, table);
+      if (count > 0) {
+        std::vector<BYTE> buffer(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
+        auto* logical = reinterpret_cast<LOGPALETTE*>(buffer.data());
+        logical->palVersion = 0x300;
+        logical->palNumEntries = static_cast<WORD>(count);
+        for (UINT i = 0; i < count; ++i) {
+          logical->palPalEntry[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+        }
+        palette_ = CreatePalette(logical);
+        if (palette_) SelectPalette(canvas_, palette_, FALSE);
+      }
+    }
+  }
+  if (layout_.alignClient) {
+    RECT client = {};
+    GetClientRect(parent, &client);
+    layout_.left = 0;
+    layout_.top = 0;
+    layout_.width = client.right;
+    layout_.height = client.bottom;
+  }
+  CreateChild(detail::kImageClass, "", 0, 0, parent, id);
+}
+
+void TImage::Paint(HDC dc) const {
+  RECT r = {};
+  GetClientRect(hwnd_, &r);
+  const int width = std::min<int>(r.right, size_.cx);
+  const int height = std::min<int>(r.bottom, size_.cy);
+  const int saved = SaveDC(dc);
+  if (bitmap_ && width > 0 && height > 0) {
+    if (palette_) {
+      SelectPalette(dc, palette_, TRUE);
+      RealizePalette(dc);
+    }
+    BitBlt(dc, 0, 0, width, height, canvas_, 0, 0, SRCCOPY);
+    ExcludeClipRect(dc, 0, 0, width, height);
+  }
+  FillRect(dc, &r, FormBrush());  // what the picture does not cover shows the form's colour
+  RestoreDC(dc, saved);
+}
+
+void TImage::PaintBackground(HDC dc, const RECT& rect) const {
+  RECT area = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
+  FillRect(dc, &area, FormBrush());
+  if (!bitmap_ || !hwnd_) return;
+  const int left = Left();
+  const int top = Top();
+  const RECT picture = {left, top, left + std::min<int>(Width(), size_.cx),
+                        top + std::min<int>(Height(), size_.cy)};
+  RECT part = {};
+  if (IntersectRect(&part, &rect, &picture)) {
+    BitBlt(dc, part.left - rect.left, part.top - rect.top, part.right - part.left,
+           part.bottom - part.top, canvas_, part.left - left, part.top - top, SRCCOPY);
+  }
+}
+
+LRESULT CALLBACK TImage::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = static_cast<TImage*>(ControlFromWindow(hwnd, msg, lp));
+  if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+  try {
+    switch (msg) {
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc) self->Paint(dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      case WM_PRINTCLIENT:
+        self->Paint(reinterpret_cast<HDC>(wp));
+        return 0;
+      case WM_NCDESTROY:
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcA(hwnd, msg, wp, lp);
+      default:
+        if (self->HandleMouse(msg, lp)) return 0;
+        break;
+    }
+  } catch (...) {
+    // no exception may leave a window procedure
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TEdit
+
+TEdit::TEdit(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
+
+void TEdit::Create(HWND parent, int id) {
+  CreateChild(kEditClass, caption_, ES_AUTOHSCROLL | detail::TabStop(layout_), WS_EX_CLIENTEDGE, parent,
+              id);
+  Subclass();
+}
+
+std::string TEdit::Text() const { return hwnd_ ? detail::WindowText(hwnd_) : caption_; }
+
+void TEdit::SetText(const std::string& text) {
+  caption_ = text;
+  if (hwnd_) SetWindowTextA(hwnd_, text.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TButton
+
+TButton::TButton(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
+
+void TButton::Create(HWND parent, int id) {
+  const DWORD kind = layout_.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  CreateChild(kButtonClass, caption_, kind | detail::TabStop(layout_), 0, parent, id);
+  Subclass();
+}
+
+std::string TButton::Caption() const { return hwnd_ ? detail::WindowText(hwnd_) : caption_; }
+
+void TButton::Command(WORD code) {
+  if (code == BN_CLICKED) ButtonClicked();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRadioButton: the library keeps the check marks, so that all radio buttons of a form make one
+// group whatever lies between them in the tab order.
+
+TRadioButton::TRadioButton(TForm& owner, const ControlLayout& layout)
+    : TControl(owner, layout), checked_(layout.checked) {}
+
+void TRadioButton::Create(HWND parent, int id) {
+  CreateChild(kButtonClass, caption_, BS_RADIOBUTTON | detail::TabStop(layout_), 0, parent, id);
+  SendMessageA(hwnd_, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+  Subclass();
+}
+
+bool TRadioButton::Checked() const { return checked_; }
+
+void TRadioButton::SetChecked(bool checked) {
+  checked_ = checked;
+  if (hwnd_) SendMessageA(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (!checked) return;
+  for (const auto& c : FormControls()) {
+    auto* other = dynamic_cast<TRadioButton*>(c.get());
+    if (other && other != this && other->checked_) {
+      other->checked_ = false;
+      if (other->hwnd_) SendMessageA(other->hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+  }
+}
+
+void TRadioButton::Command(WORD code) {
+  if (code != BN_CLICKED || !hwnd_ || !IsWindowEnabled(hwnd_) || checked_) return;
+  SetChecked(true);
+  Application().Dispatch(OnClick);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TProgressBar
+
+TProgressBar::TProgressBar(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
+
+void TProgressBar::Create(HWND parent, int id) {
+  detail::InitCommonControlsOnce();
+  CreateChild(PROGRESS_CLASSA, "", 0, 0, parent, id);
+  SendMessageA(hwnd_, PBM_SETRANGE32, 0, 100);
+  Subclass();
+}
+
+int TProgressBar::Position() const {
+  return hwnd_ ? static_cast<int>(SendMessageA(hwnd_, PBM_GETPOS, 0, 0)) : 0;
+}
+
+void TProgressBar::SetPosition(int position) {
+  if (!hwnd_) return;
+  SendMessageA(hwnd_, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  UpdateWindow(hwnd_);  // shows at once, also while the program holds the thread
+}
+
+}  // namespace forms

@@ -1,0 +1,189 @@
+// The drive box: a drop-down list of the system's drives.
+#include <cctype>
+#include <cstring>
+
+#include "forms/forms.h"
+#include "forms/forms_internal.h"
+
+#include <winnetwk.h>
+
+namespace forms {
+
+namespace {
+
+constexpr char kComboClass[] = "COMBOBOX";
+constexpr int kDropDownHeight = 160;  // the open list, below the box itself
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// The drive of the current directory, or 0 for a path without a drive letter (a network path
+// given by server name).
+char CurrentDrive() {
+  const DWORD size = GetCurrentDirectoryA(0, nullptr);
+  if (size == 0) return 0;
+  std::string dir(size, '\0');
+  dir.resize(GetCurrentDirectoryA(size, &dir[0]));
+  if (dir.size() >= 2 && dir[1] == ':' && std::isalpha(static_cast<unsigned char>(dir[0]))) {
+    return Lower(dir[0]);
+  }
+  return 0;
+}
+
+// Keeps the system from asking for a disc while drives are queried.
+class QuietErrors {
+ public:
+  QuietErrors() : old_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+  ~QuietErrors() { SetErrorMode(old_); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  UINT old_;
+};
+
+std::string VolumeLabel(const std::string& root) {
+  std::string label(MAX_PATH + 1, '\0');
+  if (!GetVolumeInformationA(root.c_str(), &label[0], static_cast<DWORD>(label.size()), nullptr,
+                             nullptr, nullptr, nullptr, 0)) {
+    return std::string();  // no disc in the drive: an empty label
+  }
+  label.resize(std::strlen(label.c_str()));
+  return label;
+}
+
+std::string ShareName(const std::string& device) {
+  DWORD length = MAX_PATH;
+  std::string name(length, '\0');
+  DWORD rc = WNetGetConnectionA(device.c_str(), &name[0], &length);
+  if (rc == ERROR_MORE_DATA) {
+    name.assign(length, '\0');
+    rc = WNetGetConnectionA(device.c_str(), &name[0], &length);
+  }
+  if (rc != NO_ERROR) return std::string();
+  name.resize(std::strlen(name.c_str()));
+  return name;
+}
+
+std::string LineAt(HWND combo, int index) {
+  const auto length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0) return std::string();
+  std::string line(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&line[0]));
+  line.resize(std::strlen(line.c_str()));
+  return line;
+}
+
+std::vector<std::string> DriveLines() {
+  QuietErrors quiet;
+  std::vector<std::string> lines;
+  const DWORD drives = GetLogicalDrives();
+  for (int i = 0; i < 26; ++i) {
+    if (!(drives & (1u << i))) continue;
+    const std::string device = {static_cast<char>('a' + i), ':'};
+    const std::string root = device + "\\";
+    std::string line;
+    switch (GetDriveTypeA(root.c_str())) {
+      case DRIVE_REMOVABLE:
+        line = device;
+        break;
+      case DRIVE_FIXED:
+      case DRIVE_CDROM:
+      case DRIVE_RAMDISK:
+        line = device + " [" + VolumeLabel(root) + "]";
+        break;
+      case DRIVE_REMOTE: {
+        const std::string share = ShareName(device);
+        line = share.empty() ? device : device + " " + share;
+        break;
+      }
+      default:
+        continue;  // unknown type, or no root directory
+    }
+    if (!line.empty()) CharLowerBuffA(&line[0], static_cast<DWORD>(line.size()));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+TDriveComboBox::TDriveComboBox(TForm& owner, const ControlLayout& layout)
+    : TControl(owner, layout), startDrive_(CurrentDrive()) {}
+
+void TDriveComboBox::Create(HWND parent, int id) {
+  CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0, parent, id);
+  // A combo box's window height includes its open list.
+  SetWindowPos(hwnd_, nullptr, 0, 0, layout_.width, layout_.height + kDropDownHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Fill();
+  Subclass();
+}
+
+void TDriveComboBox::Fill() {
+  SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0);
+  for (const std::string& line : DriveLines()) {
+    SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+  if (drive_) Select(drive_);
+}
+
+// The list as it stands when the form is first shown, starting on the drive that was current
+// when the box was made, with a change event even when that drive is not in the list.
+void TDriveComboBox::FirstShow() {
+  shown_ = true;
+  Fill();
+  drive_ = Select(startDrive_) ? startDrive_ : 0;
+  Application().Dispatch(OnChange);
+}
+
+bool TDriveComboBox::Select(char letter) {
+  if (!hwnd_ || !letter) return false;
+  const int count = static_cast<int>(SendMessageA(hwnd_, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    const std::string line = LineAt(hwnd_, i);
+    if (!line.empty() && Lower(line[0]) == Lower(letter)) {
+      SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TDriveComboBox::SetDrive(char letter) {
+  const char lower = Lower(letter);
+  if (!shown_) {
+    startDrive_ = lower;  // selected, with its change event, at the first showing
+    return;
+  }
+  if (drive_ && lower == drive_) return;
+  if (!Select(lower)) return;  // no such drive: nothing changes
+  drive_ = lower;
+  Application().Dispatch(OnChange);
+}
+
+void TDriveComboBox::Command(WORD code) {
+  if (code != CBN_SELCHANGE) return;
+  const std::string text = Text();
+  const char letter = text.empty() ? 0 : Lower(text[0]);
+  if (!letter || (drive_ && letter == drive_)) return;
+  drive_ = letter;
+  Application().Dispatch(OnChange);
+}
+
+std::string TDriveComboBox::Text() const {
+  if (!hwnd_) return std::string();
+  const auto index = SendMessageA(hwnd_, CB_GETCURSEL, 0, 0);
+  return index == CB_ERR ? std::string() : LineAt(hwnd_, static_cast<int>(index));
+}
+
+char TDriveComboBox::Drive() const { return drive_; }
+
+std::vector<std::string> TDriveComboBox::Items() const {
+  std::vector<std::string> items;
+  if (!hwnd_) return items;
+  const int count = static_cast<int>(SendMessageA(hwnd_, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) items.push_back(LineAt(hwnd_, i));
+  return items;
+}
+
+}  // namespace forms

@@ -1,0 +1,514 @@
+// Forms: top-level windows with a fixed dialog frame, their controls, modal showing and the
+// dialog keys.
+#include <algorithm>
+#include <cctype>
+
+#include "forms/forms.h"
+#include "forms/forms_internal.h"
+
+namespace forms {
+
+namespace {
+
+constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr char kIconResource[] = "MAINICON";
+constexpr char kVisibleModalText[] = "Cannot make a visible window modal";
+
+std::unique_ptr<TControl> MakeControl(TForm& form, const ControlLayout& layout) {
+  switch (layout.kind) {
+    case ControlKind::Label: return std::make_unique<TLabel>(form, layout);
+    case ControlKind::BitBtn: return std::make_unique<TBitBtn>(form, layout);
+    case ControlKind::Image: return std::make_unique<TImage>(form, layout);
+    case ControlKind::Edit: return std::make_unique<TEdit>(form, layout);
+    case ControlKind::Button: return std::make_unique<TButton>(form, layout);
+    case ControlKind::RadioButton: return std::make_unique<TRadioButton>(form, layout);
+    case ControlKind::DriveComboBox: return std::make_unique<TDriveComboBox>(form, layout);
+    case ControlKind::ProgressBar: return std::make_unique<TProgressBar>(form, layout);
+  }
+  throw Exception(std::string("Unknown kind of control ") + (layout.name ? layout.name : ""));
+}
+
+bool TakesFocus(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::BitBtn:
+    case ControlKind::Edit:
+    case ControlKind::Button:
+    case ControlKind::RadioButton:
+    case ControlKind::DriveComboBox: return true;
+    default: return false;
+  }
+}
+
+bool IsPushButton(ControlKind kind) {
+  return kind == ControlKind::Button || kind == ControlKind::BitBtn;
+}
+
+}  // namespace
+
+TForm::TForm(const FormLayout& layout)
+    : name_(layout.name ? layout.name : ""),
+      color_(layout.color),
+      fontColor_(layout.font.color),
+      position_(layout.position) {
+  try {
+    detail::RegisterWindowClass(
+        detail::kFormClass, &TForm::Proc,
+        LoadIconA(detail::ModuleInstance(), kIconResource));  // null without the icon: no icon
+    background_ = CreateSolidBrush(ColorToRGB(layout.color));
+    font_ = detail::MakeFont(layout.font);
+
+    // The first form is the main form; the others belong to it and so stay above it.
+    HWND owner = nullptr;
+    if (TForm* main = Application().MainForm()) {
+      owner = main->hwnd_;
+    } else if (!detail::LiveForms().empty()) {
+      owner = detail::LiveForms().front()->hwnd_;
+    }
+    RECT outer = {0, 0, layout.clientWidth, layout.clientHeight};
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+    CreateWindowExA(kFormExStyle, detail::kFormClass, layout.caption ? layout.caption : "",
+                    kFormStyle, layout.left, layout.top, outer.right - outer.left,
+                    outer.bottom - outer.top, owner, nullptr, detail::ModuleInstance(), this);
+    if (!hwnd_) {
+      throw Exception("Cannot create window " + name_ + ": " + SystemErrorText(GetLastError()));
+    }
+
+    for (const ControlLayout& c : layout.controls) controls_.push_back(MakeControl(*this, c));
+    for (size_t i = 0; i < controls_.size(); ++i) {
+      controls_[i]->Create(hwnd_, detail::kFirstControlId + static_cast<int>(i));
+    }
+    ArrangeZOrder();
+  } catch (...) {
+    ReleaseResources();
+    throw;
+  }
+  detail::LiveForms().push_back(this);
+}
+
+TForm::~TForm() {
+  DestroyNow();
+  ReleaseResources();
+}
+
+void TForm::ReleaseResources() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  controls_.clear();
+  if (font_) DeleteObject(font_);
+  font_ = nullptr;
+  if (background_) DeleteObject(background_);
+  background_ = nullptr;
+  auto drop = [this](std::vector<TForm*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  };
+  drop(detail::LiveForms());
+  drop(detail::ModalForms());
+}
+
+void TForm::DestroyNow() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  Application().Dispatch(OnDestroy);
+  // Destroying the window destroys the controls' windows; their objects follow with the form.
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+// Focusable controls stand first in the z-order, in tab order (the order Tab follows and the
+// order in which overlapping controls take clicks); the rest follow in layout order; pictures
+// lie at the bottom, beneath everything they might cover.
+void TForm::ArrangeZOrder() {
+  tabOrder_.clear();
+  std::vector<TControl*> rest;
+  std::vector<TControl*> pictures;
+  for (auto& c : controls_) {
+    if (TakesFocus(c->layout_.kind) && c->layout_.tabOrder >= 0) {
+      tabOrder_.push_back(c.get());
+    } else if (c->layout_.kind == ControlKind::Image) {
+      pictures.push_back(c.get());
+    } else {
+      rest.push_back(c.get());
+    }
+  }
+  std::stable_sort(tabOrder_.begin(), tabOrder_.end(), [](TControl* a, TControl* b) {
+    return a->layout_.tabOrder < b->layout_.tabOrder;
+  });
+  std::vector<TControl*> order = tabOrder_;
+  order.insert(order.end(), rest.begin(), rest.end());
+  order.insert(order.end(), pictures.begin(), pictures.end());
+  HWND after = HWND_TOP;
+  for (TControl* c : order) {
+    SetWindowPos(c->hwnd_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = c->hwnd_;
+  }
+}
+
+std::string TForm::Caption() const { return detail::WindowText(hwnd_); }
+
+void TForm::SetCaption(const std::string& caption) { SetWindowTextA(hwnd_, caption.c_str()); }
+
+int TForm::Left() const {
+  RECT r = {};
+  GetWindowRect(hwnd_, &r);
+  return r.left;
+}
+
+int TForm::Top() const {
+  RECT r = {};
+  GetWindowRect(hwnd_, &r);
+  return r.top;
+}
+
+void TForm::SetLeft(int left) {
+  SetWindowPos(hwnd_, nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetTop(int top) {
+  SetWindowPos(hwnd_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TForm::ClientWidth() const {
+  RECT r = {};
+  GetClientRect(hwnd_, &r);
+  return r.right;
+}
+
+int TForm::ClientHeight() const {
+  RECT r = {};
+  GetClientRect(hwnd_, &r);
+  return r.bottom;
+}
+
+bool TForm::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+
+void TForm::CenterOnScreen() {
+  RECT r = {};
+  GetWindowRect(hwnd_, &r);
+  int left = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
+  int top = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
+  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::ShowForm() {
+  if (!hwnd_) throw Exception("The window " + name_ + " no longer exists");
+  if (!shownBefore_) {
+    shownBefore_ = true;
+    for (auto& c : controls_) {
+      if (c->layout_.visible) ShowWindow(c->hwnd_, SW_SHOWNA);
+    }
+    for (auto& c : controls_) c->FirstShow();
+  }
+  if (position_ == FormPosition::ScreenCenter) CenterOnScreen();
+  lastFocus_ = nullptr;  // each showing starts on the first control in tab order
+  activatePending_ = true;
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);  // refused while another program is in front: the post below
+  PostMessageA(hwnd_, detail::kActivateMessage, 0, 0);
+}
+
+void TForm::Show() { ShowForm(); }
+
+int TForm::ShowModal() {
+  if (modal_ || Visible()) throw Exception(kVisibleModalText);
+  modalResult_ = mrNone;
+
+  // Undoes what the showing did, also when it is left by an exception.
+  struct Restore {
+    TForm& form;
+    std::vector<HWND> disabled;
+    ~Restore() {
+      // The others are enabled before this one is hidden, so that its owner is activated.
+      for (HWND h : disabled) {
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+      }
+      if (form.hwnd_) ShowWindow(form.hwnd_, SW_HIDE);
+      form.modal_ = false;
+      auto& modal = detail::ModalForms();
+      modal.erase(std::remove(modal.begin(), modal.end(), &form), modal.end());
+    }
+  } restore{*this, {}};
+
+  for (TForm* f : detail::LiveForms()) {
+    if (f != this && f->hwnd_ && IsWindowEnabled(f->hwnd_)) {
+      EnableWindow(f->hwnd_, FALSE);
+      restore.disabled.push_back(f->hwnd_);
+    }
+  }
+  modal_ = true;
+  detail::ModalForms().push_back(this);
+  EnableWindow(hwnd_, TRUE);  // an outer modal showing may have disabled it
+  ShowForm();
+
+  MSG msg;
+  while (modalResult_ == mrNone && hwnd_) {
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      // The program is quitting: leave the quit for the loops outside this one.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got == -1) break;
+    if (!Application().PreTranslate(msg, this)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return modalResult_;
+}
+
+void TForm::SetModalResult(int result) {
+  modalResult_ = result;
+  // A click sent from another thread is handled inside GetMessage, which would wait on.
+  if (modal_ && result != mrNone && hwnd_) PostMessageA(hwnd_, WM_NULL, 0, 0);
+}
+
+void TForm::Repaint() {
+  if (hwnd_) {
+    RedrawWindow(hwnd_, nullptr, nullptr,
+                 RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  }
+}
+
+void TForm::Close() {
+  if (modal_) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+  if (Application().MainForm() == this) PostQuitMessage(0);
+}
+
+TControl* TForm::FindControl(const std::string& name) const {
+  for (auto& c : controls_) {
+    if (c->name_ == name) return c.get();
+  }
+  return nullptr;
+}
+
+TImage* TForm::Background() const {
+  for (auto& c : controls_) {
+    if (auto* image = dynamic_cast<TImage*>(c.get())) return image;
+  }
+  return nullptr;
+}
+
+TControl* TForm::ControlOf(HWND hwnd) const {
+  if (!hwnd) return nullptr;
+  for (auto& c : controls_) {
+    if (c->hwnd_ && (c->hwnd_ == hwnd || IsChild(c->hwnd_, hwnd))) return c.get();
+  }
+  return nullptr;
+}
+
+bool TForm::Usable(const TControl& control) {
+  return control.hwnd_ && control.layout_.visible && IsWindowEnabled(control.hwnd_);
+}
+
+void TForm::Activated() {
+  if (!activatePending_) return;
+  activatePending_ = false;  // before the handler: a message box in it must not raise it again
+  Application().Dispatch(OnActivate);
+}
+
+void TForm::FocusControl(TControl& control) {
+  SetFocus(control.hwnd_);
+  if (control.layout_.kind == ControlKind::Edit) SendMessageA(control.hwnd_, EM_SETSEL, 0, -1);
+}
+
+bool TForm::RestoreFocus() {
+  if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
+    TControl* c = ControlOf(lastFocus_);
+    if (c && Usable(*c)) {
+      SetFocus(lastFocus_);
+      return true;
+    }
+  }
+  for (TControl* c : tabOrder_) {
+    if (Usable(*c)) {
+      FocusControl(*c);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TForm::FocusNext(bool backward, bool checkRadio) {
+  std::vector<TControl*> usable;
+  for (TControl* c : tabOrder_) {
+    if (Usable(*c)) usable.push_back(c);
+  }
+  if (usable.empty()) return;
+  const int n = static_cast<int>(usable.size());
+  TControl* focused = ControlOf(GetFocus());
+  int at = -1;
+  for (int i = 0; i < n; ++i) {
+    if (usable[static_cast<size_t>(i)] == focused) at = i;
+  }
+  int next = at < 0 ? (backward ? n - 1 : 0) : (at + (backward ? n - 1 : 1)) % n;
+  TControl& target = *usable[static_cast<size_t>(next)];
+  FocusControl(target);
+  if (checkRadio && target.layout_.kind == ControlKind::RadioButton) target.Command(BN_CLICKED);
+}
+
+void TForm::PressEnter() {
+  TControl* focused = ControlOf(GetFocus());
+  if (focused && IsPushButton(focused->layout_.kind) && Usable(*focused)) {
+    focused->Command(BN_CLICKED);
+    return;
+  }
+  for (auto& c : controls_) {
+    if (c->layout_.kind == ControlKind::Button && c->layout_.isDefault && Usable(*c)) {
+      c->Command(BN_CLICKED);
+      return;
+    }
+  }
+}
+
+bool TForm::Accelerator(char key) {
+  for (auto& c : controls_) {
+    const ControlKind kind = c->layout_.kind;
+    if (kind != ControlKind::Label && kind != ControlKind::Button &&
+        kind != ControlKind::RadioButton) {
+      continue;
+    }
+    if (!Usable(*c) || detail::AcceleratorOf(detail::WindowText(c->hwnd_)) != key) continue;
+    if (kind == ControlKind::Label) {
+      TControl* target = FindControl(c->focusControl_);
+      if (!target || !Usable(*target)) continue;
+      FocusControl(*target);
+    } else {
+      SetFocus(c->hwnd_);
+      c->Command(BN_CLICKED);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TForm::DialogKey(const MSG& msg) {
+  if (!hwnd_ || !msg.hwnd || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+  auto dialogCode = [&msg, this]() -> LRESULT {
+    if (msg.hwnd == hwnd_) return 0;
+    return SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam,
+                        reinterpret_cast<LPARAM>(const_cast<MSG*>(&msg)));
+  };
+  switch (msg.message) {
+    case WM_KEYDOWN: {
+      const LRESULT code = dialogCode();
+      if (code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
+      switch (msg.wParam) {
+        case VK_TAB:
+          if (code & DLGC_WANTTAB) return false;
+          FocusNext(GetKeyState(VK_SHIFT) < 0, false);
+          return true;
+        case VK_RETURN:
+          PressEnter();
+          return true;
+        case VK_ESCAPE:
+          return true;  // the forms have no cancel button: Esc does nothing
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+          if (code & DLGC_WANTARROWS) return false;
+          FocusNext(msg.wParam == VK_LEFT || msg.wParam == VK_UP, true);
+          return true;
+        default:
+          return false;
+      }
+    }
+    case WM_SYSKEYDOWN: {
+      // Alt with a letter or digit key (virtual-key codes of letters are upper-case).
+      const WPARAM key = msg.wParam;
+      if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return false;
+      return Accelerator(static_cast<char>(key));
+    }
+    case WM_CHAR: {
+      // A plain letter is an accelerator too while the focused control takes no characters.
+      const auto ch = static_cast<unsigned char>(msg.wParam);
+      if (msg.wParam > 0xFF || !std::isalnum(ch)) return false;
+      if (dialogCode() & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
+      return Accelerator(static_cast<char>(std::toupper(ch)));
+    }
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK TForm::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  TForm* self = nullptr;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  } else {
+    self = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  }
+  if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+  try {
+    return self->Handle(msg, wp, lp);
+  } catch (...) {
+    return 0;  // no exception may leave a window procedure; the message counts as handled
+  }
+}
+
+LRESULT TForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      RECT r = {};
+      GetClientRect(hwnd_, &r);
+      FillRect(reinterpret_cast<HDC>(wp), &r, background_);
+      return 1;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(wp);
+      SetTextColor(dc, ColorToRGB(fontColor_));
+      SetBkColor(dc, ColorToRGB(color_));
+      return reinterpret_cast<LRESULT>(background_);
+    }
+    case WM_COMMAND: {
+      const int index = LOWORD(wp) - detail::kFirstControlId;
+      if (lp && index >= 0 && index < static_cast<int>(controls_.size())) {
+        TControl& c = *controls_[static_cast<size_t>(index)];
+        if (c.hwnd_ == reinterpret_cast<HWND>(lp)) c.Command(HIWORD(wp));
+      }
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+      } else {
+        // With no control to take it, the form keeps the keyboard (Alt+F4 still works).
+        if (!RestoreFocus()) SetFocus(hwnd_);
+        Activated();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
+    case detail::kActivateMessage:
+      if (activatePending_ && IsWindowVisible(hwnd_)) {
+        if (!ControlOf(GetFocus()) && !RestoreFocus()) SetFocus(hwnd_);
+        Activated();
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      Application().Dispatch(OnMouseMove);
+      return 0;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_NCDESTROY: {
+      HWND hwnd = hwnd_;
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      for (auto& c : controls_) c->hwnd_ = nullptr;
+      return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    default:
+      return DefWindowProcA(hwnd_, msg, wp, lp);
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,98 @@
+// The registry wrapper.
+#include <algorithm>
+
+#include "forms/forms.h"
+
+namespace forms {
+
+namespace {
+
+std::string Quoted(const char* before, const std::string& name) {
+  return before + std::string(" '") + name + "'";
+}
+constexpr char kSetDataFailed[] = "Failed to set data for";
+constexpr char kInvalidDataType[] = "Invalid data type for";
+constexpr char kGetDataFailed[] = "Failed to get data for";
+
+}  // namespace
+
+TRegistry::TRegistry() = default;
+
+TRegistry::~TRegistry() { CloseKey(); }
+
+void TRegistry::SetRootKey(HKEY root) {
+  if (root == root_) return;
+  CloseKey();  // a key open under the old root would mix the two
+  root_ = root;
+}
+
+HKEY TRegistry::BaseFor(const std::string& key, std::string* relative) const {
+  if (!key.empty() && key[0] == '\\') {
+    *relative = key.substr(1);
+    return root_;
+  }
+  *relative = key;
+  return current_ ? current_ : root_;
+}
+
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+  std::string relative;
+  HKEY base = BaseFor(key, &relative);
+  HKEY opened = nullptr;
+  LONG rc;
+  if (canCreate) {
+    rc = RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                         KEY_ALL_ACCESS, nullptr, &opened, nullptr);
+  } else {
+    rc = RegOpenKeyExA(base, relative.c_str(), 0, KEY_ALL_ACCESS, &opened);
+  }
+  // The earlier key goes either way: after a failure there is no current key.
+  CloseKey();
+  if (rc != ERROR_SUCCESS) return false;
+  current_ = opened;
+  return true;
+}
+
+std::string TRegistry::ReadString(const std::string& name) {
+  if (!current_) return std::string();
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(current_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    return std::string();  // no such value
+  }
+  if (type != REG_SZ && type != REG_EXPAND_SZ) {
+    throw ERegistryException(Quoted(kInvalidDataType, name));
+  }
+  std::string data(size, '\0');
+  DWORD got = size;
+  if (size > 0 && RegQueryValueExA(current_, name.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(&data[0]), &got) != ERROR_SUCCESS) {
+    throw ERegistryException(Quoted(kGetDataFailed, name));
+  }
+  data.resize(std::min<DWORD>(got, size));
+  const auto end = data.find('\0');
+  if (end != std::string::npos) data.resize(end);
+  return data;
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+  if (!current_ ||
+      RegSetValueExA(current_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
+    throw ERegistryException(Quoted(kSetDataFailed, name));
+  }
+}
+
+bool TRegistry::DeleteKey(const std::string& key) {
+  std::string relative;
+  HKEY base = BaseFor(key, &relative);
+  if (relative.empty()) return false;  // never the root or the open key itself
+  return RegDeleteTreeA(base, relative.c_str()) == ERROR_SUCCESS;
+}
+
+void TRegistry::CloseKey() {
+  if (current_) RegCloseKey(current_);
+  current_ = nullptr;
+}
+
+}  // namespace forms
