@@ -345,10 +345,70 @@ TBitBtn::~TBitBtn() {
   if (glyph_) DeleteObject(glyph_);
 }
 
+namespace {
+
+// A glyph's bottom-left pixel names its transparent colour: every pixel of that colour takes
+// the button face colour, so the picture sits on the button rather than in a box.
+void MakeGlyphTransparent(HBITMAP glyph) {
+  DIBSECTION dib = {};
+  if (GetObjectA(glyph, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits) return;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const RGBQUAD faceQuad = {GetBValue(face), GetGValue(face), GetRValue(face), 0};
+  const int height = std::abs(dib.dsBm.bmHeight);
+  const bool bottomUp = dib.dsBm.bmHeight > 0;
+  auto* bits = static_cast<BYTE*>(dib.dsBm.bmBits);
+  BYTE* const bottomRow = bits + (bottomUp ? 0 : (height - 1) * dib.dsBm.bmWidthBytes);
+  switch (dib.dsBm.bmBitsPixel) {
+    case 8: {
+      HDC dc = CreateCompatibleDC(nullptr);
+      if (!dc) return;
+      HGDIOBJ old = SelectObject(dc, glyph);
+      RGBQUAD table[256];
+      const UINT count = GetDIBColorTable(dc, 0, 256, table);
+      const BYTE key = bottomRow[0];
+      if (key < count) {
+        const RGBQUAD keyColour = table[key];
+        for (UINT i = 0; i < count; ++i) {
+          if (table[i].rgbRed == keyColour.rgbRed && table[i].rgbGreen == keyColour.rgbGreen &&
+              table[i].rgbBlue == keyColour.rgbBlue) {
+            table[i] = faceQuad;
+          }
+        }
+        SetDIBColorTable(dc, 0, count, table);
+      }
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      break;
+    }
+    case 24:
+    case 32: {
+      const int step = dib.dsBm.bmBitsPixel / 8;
+      const BYTE key[3] = {bottomRow[0], bottomRow[1], bottomRow[2]};
+      for (int y = 0; y < height; ++y) {
+        BYTE* pixel = bits + y * dib.dsBm.bmWidthBytes;
+        for (int x = 0; x < dib.dsBm.bmWidth; ++x, pixel += step) {
+          if (pixel[0] == key[0] && pixel[1] == key[1] && pixel[2] == key[2]) {
+            pixel[0] = faceQuad.rgbBlue;
+            pixel[1] = faceQuad.rgbGreen;
+            pixel[2] = faceQuad.rgbRed;
+          }
+        }
+      }
+      GdiFlush();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 void TBitBtn::Create(HWND parent, int id) {
   // A missing glyph leaves the button blank.
   glyph_ = static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (glyph_) MakeGlyphTransparent(glyph_);
   CreateChild(kButtonClass, "", BS_PUSHBUTTON | BS_BITMAP | detail::TabStop(layout_), 0, parent, id);
   if (glyph_) SendMessageA(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(glyph_));
   Subclass();
