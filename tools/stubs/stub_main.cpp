@@ -35,8 +35,9 @@ std::string CurrentDirectory() {
 
 // One WriteFile with FILE_APPEND_DATA, so that stubs started side by side do not mix their lines.
 void AppendLine(const std::string& logPath, const std::string& line) {
-  HANDLE log = CreateFileA(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE log = CreateFileA(logPath.c_str(), FILE_APPEND_DATA,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (log == INVALID_HANDLE_VALUE) return;  // nobody to tell: a test sees the missing line
   DWORD written = 0;
   WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
@@ -46,8 +47,9 @@ void AppendLine(const std::string& logPath, const std::string& line) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  AppendLine(EnvOr(kLogVariable, kDefaultLog),
-             std::string(BSM_STUB_NAME) + "|" + CurrentDirectory() + "|" + GetCommandLineA() + "\r\n");
+  AppendLine(
+      EnvOr(kLogVariable, kDefaultLog),
+      std::string(BSM_STUB_NAME) + "|" + CurrentDirectory() + "|" + GetCommandLineA() + "\r\n");
   const std::string linger = EnvOr(kLingerVariable, "");
   if (!linger.empty()) Sleep(static_cast<DWORD>(std::strtoul(linger.c_str(), nullptr, 10)));
   return 0;
