@@ -8,6 +8,7 @@
 #include "app/setup_state.h"
 #include "install/installdir.h"
 #include "menu/centering.h"
+#include "resources/resource_names.h"
 
 TInstallForm* InstallForm = nullptr;
 
@@ -37,16 +38,16 @@ forms::FormLayout Layout() {
   forms::FormLayout f{"InstallForm", kCaption, 345, 223, 603, 479};
   f.position = forms::FormPosition::ScreenCenter;
   f.color = forms::clBlack;
-  forms::ControlLayout image{ControlKind::Image, "bgImage", 0, 0, 603, 479, "BACKGROUND"};
+  forms::ControlLayout image{ControlKind::Image, "bgImage", 0, 0, 603, 479, bsm::res::kBackground};
   image.alignClient = true;
   f.controls = {
       image,
       Item("Label1", 32, 261, "Install Brassmoor"),
       Item("Label2", 96, 207, "Install DirectX 3"),
       Item("Label3", 160, 50, "Exit"),
-      Button("BsmInstall", 16, "GLYPH_INSTALL", 0),
-      Button("DirectXInstall", 80, "GLYPH_DIRECTX", 1),
-      Button("Exit", 144, "GLYPH_EXIT", 2),
+      Button("BsmInstall", 16, bsm::res::kGlyphInstall, 0),
+      Button("DirectXInstall", 80, bsm::res::kGlyphDirectX, 1),
+      Button("Exit", 144, bsm::res::kGlyphExit, 2),
   };
   return f;
 }
