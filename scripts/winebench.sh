@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The Wine test bench: a display, a fresh 64-bit Wine prefix with a virtual desktop, Wine's
+# fonts, the sample CD as a CD-ROM drive, spare drives, and one persistent wineserver.
+#
+#   scripts/winebench.sh start [--use-display]   set it up (an earlier bench in the same folder
+#                                                is stopped first); --use-display keeps $DISPLAY
+#                                                instead of starting Xvfb
+#   scripts/winebench.sh stop                    end what start started
+#   . "$BSM_BENCH_DIR/env.sh"                    the environment for programs run on the bench
+#
+# Settings: BSM_BENCH_DIR (default build/bench, taken from the repository root when relative),
+# BSM_DISPLAY (default :90) for the Xvfb display.
+#
+# Drives:  C: the prefix's own       D: $BSM_BENCH_DIR/cd, a CD-ROM labelled by the sample CD
+#          E: $BSM_BENCH_DIR/e       T: a 3 MB tmpfs at $BSM_BENCH_DIR/tiny (root only)
+#          N: never mapped: the missing drive
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bench=${BSM_BENCH_DIR:-build/bench}
+[[ $bench == /* ]] || bench=$root/$bench
+display=${BSM_DISPLAY:-:90}
+
+prefix=$bench/prefix
+cd_dir=$bench/cd
+e_dir=$bench/e
+tiny_dir=$bench/tiny
+xvfb_pid_file=$bench/xvfb.pid
+server_pid_file=$bench/wineserver.pid
+log=$bench/bench.log
+
+dll_overrides="mscoree,mshtml="  # no Mono or Gecko installer prompt
+stub_log='C:\bsm-stub-runs.log'
+cd_label=BRASSMOOR
+tiny_size=3m
+screen=1024x768
+
+say() { echo "winebench: $*"; }
+die() { echo "winebench: $*" >&2; exit 1; }
+
+# Debian's 64-bit loader; `wine` on PATH is the 32-bit one, which cannot run here.
+find_wine64() {
+  local p
+  while read -r p; do
+    if [[ -f $p && -x $p && $p == */lib/* ]]; then echo "$p"; return 0; fi
+  done < <(dpkg -L wine64 2>/dev/null | grep '/wine64$')
+  [[ -x /usr/lib/wine/wine64 ]] && { echo /usr/lib/wine/wine64; return 0; }
+  return 1
+}
+wine64=$(find_wine64) || die "no wine64 loader: install the Debian package wine64"
+wineserver=$(dirname "$wine64")/wineserver64
+[[ -x $wineserver ]] || wineserver=$(dirname "$wine64")/wineserver
+
+# True when the process `pid` is still the program named `comm` (so a reused PID is left alone).
+is_running() {
+  local pid=$1 comm=$2
+  [[ $pid =~ ^[0-9]+$ ]] && [[ -r /proc/$pid/comm ]] && [[ $(cat "/proc/$pid/comm" 2>/dev/null) == "$comm" ]]
+}
+
+# Waits up to `tenths` tenths of a second for `pid` to end.
+wait_gone() {
+  local pid=$1 tenths=$2
+  while (( tenths-- > 0 )); do
+    [[ -d /proc/$pid ]] || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+end_by_pid_file() {
+  local file=$1 comm=$2 pid
+  [[ -f $file ]] || return 0
+  pid=$(<"$file")
+  if is_running "$pid" "$comm"; then
+    kill "$pid" 2>/dev/null || true
+    wait_gone "$pid" 50 || { kill -KILL "$pid" 2>/dev/null || true; wait_gone "$pid" 20 || true; }
+  fi
+  rm -f "$file"
+}
+
+win_env() {
+  env DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
+      WINEDLLOVERRIDES="$dll_overrides" "$@"
+}
+
+stop_bench() {
+  # Every process of the prefix, the persistent server included; then make sure of the server.
+  if [[ -d $prefix ]]; then
+    WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
+  fi
+  end_by_pid_file "$server_pid_file" "$(basename "$wineserver")"
+  end_by_pid_file "$xvfb_pid_file" Xvfb
+  if mountpoint -q "$tiny_dir" 2>/dev/null; then
+    umount "$tiny_dir" || say "could not unmount $tiny_dir"
+  fi
+}
+
+start_display() {
+  local use_display=$1 n lock pid tries
+  if [[ $use_display == yes ]]; then
+    [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1 || die "--use-display: \$DISPLAY (${DISPLAY:-unset}) is not usable"
+    say "using the display $DISPLAY"
+    return 0
+  fi
+  n=${display#:}
+  n=${n%%.*}
+  lock=/tmp/.X$n-lock
+  if [[ -f $lock ]]; then
+    pid=$(tr -d ' \n' <"$lock")
+    if [[ -d /proc/$pid ]]; then
+      die "display $display is taken (process $pid); choose another with BSM_DISPLAY"
+    fi
+  fi
+  # A session of its own, so that Ctrl-C in the terminal does not take the display away mid-run.
+  setsid Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp </dev/null >"$bench/xvfb.log" 2>&1 &
+  export DISPLAY=$display
+  for ((tries = 0; tries < 100; tries++)); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 || die "Xvfb did not come up on $display (see $bench/xvfb.log)"
+  # The server writes its own PID into the lock file.
+  pid=$(tr -d ' \n' <"$lock")
+  is_running "$pid" Xvfb || die "cannot tell the PID of Xvfb on $display"
+  echo "$pid" >"$xvfb_pid_file"
+  say "Xvfb on $display (process $pid)"
+}
+
+# HKCU/HKLM settings of the bench, imported in one regedit run.
+write_settings() {
+  local reg=$bench/bench.reg
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="%s"\r\n\r\n' "$screen"
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Wine\\Drives]\r\n"d:"="cdrom"\r\n\r\n'
+    # Arial and friends by their metric-compatible stand-ins.
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    printf '"Arial"="Liberation Sans"\r\n"Times New Roman"="Liberation Serif"\r\n"Courier New"="Liberation Mono"\r\n\r\n'
+  } >"$reg"
+  win_env "$wine64" regedit /S "Z:${reg//\//\\}" >>"$log" 2>&1 || die "regedit could not import $reg (see $log)"
+}
+
+link_fonts() {
+  local fonts=$prefix/drive_c/windows/Fonts f n=0
+  mkdir -p "$fonts"
+  while read -r f; do
+    [[ -f $f ]] || continue
+    ln -sf "$f" "$fonts/"
+    n=$((n + 1))
+  done < <(dpkg -L fonts-wine 2>/dev/null | grep -Ei '\.(ttf|fon)$')
+  (( n > 0 )) || die "no fonts from fonts-wine: install the Debian package fonts-wine"
+}
+
+map_drives() {
+  local dos=$prefix/dosdevices
+  mkdir -p "$cd_dir" "$e_dir"
+  # Wine reads a drive's label once, when the prefix's processes start: the CD's label must be
+  # in place before then, even if the CD itself is laid out later (mkcd writes the same label).
+  echo "$cd_label" >"$cd_dir/.windows-label"
+  ln -sfn "$cd_dir" "$dos/d:"
+  ln -sfn "$e_dir" "$dos/e:"
+  rm -f "$dos/n:" "$dos/n::" "$dos/t:"
+  tiny_letter=""
+  if [[ $(id -u) -eq 0 ]]; then
+    mkdir -p "$tiny_dir"
+    if mount -t tmpfs -o "size=$tiny_size,mode=0777" bsm-tiny "$tiny_dir"; then
+      ln -sfn "$tiny_dir" "$dos/t:"
+      tiny_letter=T
+    else
+      say "could not mount a tmpfs at $tiny_dir: no T: drive"
+    fi
+  else
+    say "not root: no tiny T: drive (a $tiny_size tmpfs needs mount rights)"
+  fi
+}
+
+write_env() {
+  local q
+  {
+    echo "# The Wine test bench's environment; written by scripts/winebench.sh start."
+    for q in DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
+             WINEDLLOVERRIDES="$dll_overrides" BSM_WINE64="$wine64" BSM_BENCH_DIR="$bench" \
+             BSM_CD_DIR="$cd_dir" BSM_TINY_DRIVE="$tiny_letter" BSM_STUB_LOG="$stub_log"; do
+      printf 'export %s=%q\n' "${q%%=*}" "${q#*=}"
+    done
+  } >"$bench/env.sh"
+}
+
+start_bench() {
+  local use_display=no pid
+  [[ ${1:-} == --use-display ]] && use_display=yes
+  mkdir -p "$bench"
+  stop_bench
+  : >"$log"
+  start_display "$use_display"
+
+  say "fresh prefix in $prefix"
+  rm -rf "$prefix"
+  win_env "$wine64" wineboot -i >>"$log" 2>&1 || die "wineboot failed (see $log)"
+  link_fonts
+  map_drives
+  write_settings
+  write_env
+
+  # The drive types and the desktop are read when the prefix's processes start: restart them,
+  # under one server that stays for the whole run.
+  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix setsid "$wineserver" -p -f </dev/null >>"$log" 2>&1 &
+  pid=$!
+  echo "$pid" >"$server_pid_file"
+  sleep 0.2
+  is_running "$pid" "$(basename "$wineserver")" || die "the persistent wineserver did not start (see $log)"
+  # The first program after a server start brings up the background services; let that be
+  # this one rather than the first test.
+  win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
+
+  say "ready: D: = $cd_dir, E: = $e_dir${tiny_letter:+, T: = $tiny_dir ($tiny_size)}; wineserver process $pid"
+  say "environment: . $bench/env.sh"
+}
+
+case ${1:-} in
+  start) shift; start_bench "$@" ;;
+  stop)  stop_bench; say "stopped" ;;
+  *)     echo "usage: $0 start [--use-display] | stop" >&2; exit 2 ;;
+esac
