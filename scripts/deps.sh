@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian machine.
 set -euo pipefail
-need=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
+need=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
       wine wine64 xvfb x11-utils fonts-wine fonts-liberation
       imagemagick python3 liblnk-utils xorriso file)
