@@ -12,10 +12,13 @@ cd "$root"
 presets=("$@")
 [[ ${#presets[@]} -gt 0 ]] || presets=(native win64 win64-full win32)
 
+# Every preset is tried even when one fails, so that one run shows all that is broken.
+broken=()
 for preset in "${presets[@]}"; do
   echo "== build: $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then
+    broken+=("$preset")
+  fi
 done
 
 # What `file` must say of each setup.exe that was built.
@@ -24,6 +27,10 @@ declare -A want=(
   [win64]="PE32+ executable (GUI) x86-64"
 )
 status=0
+if [[ ${#broken[@]} -gt 0 ]]; then
+  echo "FAIL: the build failed for: ${broken[*]}" >&2
+  status=1
+fi
 for preset in "${presets[@]}"; do
   [[ -n ${want[$preset]:-} ]] || continue
   exe=build/$preset/setup.exe
