@@ -19,18 +19,19 @@ namespace {
 const char kUsage[] =
     "usage: uidriver [--pid N] [--timeout MS] COMMAND ARGS...\n"
     "  WIN is a window caption (exact); it is waited for up to the timeout (default 10000 ms).\n"
+    "  MS, where a command takes it, is that command's timeout in place of --timeout.\n"
     "  CTL is a control id (decimal or 0x hex) or its text (\"&\" marks may be left out);\n"
     "  \"-\" stands for the window itself where a control is optional.\n"
     "commands:\n"
     "  start CMDLINE [DIR]          start a program; prints its pid\n"
     "  windows                      visible top-level windows: hwnd pid class caption\n"
-    "  wait-window WIN              prints hwnd and pid\n"
-    "  wait-gone WIN                until no such window is shown\n"
+    "  wait-window WIN [MS]         prints hwnd and pid\n"
+    "  wait-gone WIN [MS]           until no such window is shown\n"
     "  controls WIN                 id class visible enabled x,y,w,h text (one per line)\n"
     "  text WIN CTL                 prints the text\n"
-    "  wait-text WIN CTL TEXT       until the control shows TEXT\n"
+    "  wait-text WIN CTL TEXT [MS]  until the control shows TEXT\n"
     "  enabled WIN [CTL]            exit 0 when enabled, 1 when disabled\n"
-    "  wait-enabled WIN CTL         until the control is enabled\n"
+    "  wait-enabled WIN CTL [MS]    until the control is enabled\n"
     "  checked WIN CTL              prints 1 or 0; exit 0 when checked\n"
     "  combo WIN CTL                items, the selected one marked with \"*\"\n"
     "  select WIN CTL INDEX|TEXT    select a combo item and notify the window\n"
@@ -44,8 +45,8 @@ const char kUsage[] =
     "                               RIGHT, UP, DOWN, HOME, END, F1..F12, a letter or digit, or a\n"
     "                               number); into the foreground window, or posted to WIN/CTL\n"
     "  close WIN                    as the close box does\n"
-    "  wait-box                     prints a message box: caption, text, buttons\n"
-    "  answer-box BUTTON            waits for a message box and clicks BUTTON (its text, or\n"
+    "  wait-box [MS]                prints a message box: caption, text, buttons\n"
+    "  answer-box BUTTON [MS]       waits for a message box and clicks BUTTON (its text, or\n"
     "                               IDOK IDCANCEL IDABORT IDRETRY IDIGNORE IDYES IDNO)\n"
     "  rect WIN [CTL]               screen rectangle of the window (outer) or control: x,y,w,h;\n"
     "                               for a window also its client area\n"
@@ -134,8 +135,21 @@ void Need(const std::vector<std::string>& args, size_t count) {
   if (args.size() < count) throw UsageError("Missing arguments");
 }
 
+// The wait commands take their timeout as an optional last argument, after `fixed` others.
+const std::map<std::string, size_t> kTimeoutAfter = {
+    {"wait-window", 1}, {"wait-gone", 1},  {"wait-text", 3},
+    {"wait-enabled", 2}, {"wait-box", 0}, {"answer-box", 1},
+};
+
 // The command's exit code.
-int Run(const Options& o, const std::string& command, const std::vector<std::string>& a) {
+int Run(Options o, const std::string& command, std::vector<std::string> a) {
+  auto timeoutAt = kTimeoutAfter.find(command);
+  if (timeoutAt != kTimeoutAfter.end() && a.size() == timeoutAt->second + 1) {
+    long long ms = 0;
+    if (!ParseNumber(a.back(), &ms) || ms < 0) throw UsageError("Timeout " + a.back());
+    o.timeoutMs = static_cast<DWORD>(ms);
+    a.pop_back();
+  }
   if (command == "start") {
     Need(a, 1);
     ui::Process p = ui::Process::Start(a[0], a.size() > 1 ? a[1] : "");
