@@ -12,11 +12,12 @@ cd "$root"
 presets=("$@")
 [[ ${#presets[@]} -gt 0 ]] || presets=(native win64 win64-full win32)
 
-# Every preset is tried even when one fails, so that one run shows all that is broken.
+# Every preset is tried, and each as far as it goes (ninja -k 0), even when something fails: one
+# run shows all that is broken, and what did build can still be tested.
 broken=()
 for preset in "${presets[@]}"; do
   echo "== build: $preset"
-  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -- -k 0; }; then
     broken+=("$preset")
   fi
 done

@@ -92,7 +92,8 @@ wine_suite() {
 }
 
 if ! stage "deps" must bash scripts/deps.sh; then summary; exit 1; fi
-if ! stage "build" must bash scripts/build.sh; then summary; exit 1; fi
+# A failed build is counted; whatever did build is still tested.
+stage "build" must bash scripts/build.sh
 stage "native unit tests" run_ctest "$logs/native-unit.log" --preset native -L unit
 stage "fuzzing" check bash tests/fuzz/run-fuzzers.sh
 
