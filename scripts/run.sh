@@ -98,7 +98,11 @@ if on_user_display; then display_mode=user; fi
 log "dependencies"
 bash scripts/deps.sh
 log "build"
-bash scripts/build.sh
+if ! bash scripts/build.sh; then
+  # What this script runs is the native tools and the win64 program; go on if those are sound.
+  bash scripts/build.sh native win64 >/dev/null || { echo "the native or win64 build failed" >&2; exit 1; }
+  log "some builds failed (above); native and win64 are fine, going on with those"
+fi
 log "Wine bench ($display_mode display)"
 start_bench
 log "sample CD in $BSM_CD_DIR"
