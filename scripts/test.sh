@@ -7,8 +7,9 @@
 #   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row
 #
 # Also read: BSM_DISPLAY, BSM_BENCH_DIR (scripts/winebench.sh), BSM_FUZZ_SECONDS
-# (tests/fuzz/run-fuzzers.sh). Ends with "N passed, N failed"; the exit status is 1 when
-# anything failed.
+# (tests/fuzz/run-fuzzers.sh). The Windows tests get the bench's environment (env.sh) and
+# BSM_CD_ISO, the image of the sample CD. Ends with "N passed, N failed"; the exit status is 1
+# when anything failed. Logs of the test runs: build/test-logs/.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,6 +22,7 @@ iso=$root/build/cd-image/brassmoor.iso
 passed=0
 failed=0
 timings=()
+begun=$EPOCHREALTIME
 
 # Runs one stage, prints how long it took and keeps the figure for the summary.
 stage() {
@@ -33,7 +35,7 @@ stage() {
   rc=$?
   local took
   took=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
-  timings+=("$(printf '%-26s %8ss  %s' "$name" "$took" "$([[ $rc -eq 0 ]] && echo ok || echo FAILED)")")
+  timings+=("$(printf '%-32s %8ss  %s' "$name" "$took" "$([[ $rc -eq 0 ]] && echo ok || echo FAILED)")")
   echo "=== $name: ${took}s, $([[ $rc -eq 0 ]] && echo ok || echo "FAILED ($rc)")"
   return $rc
 }
@@ -75,6 +77,7 @@ summary() {
   echo
   echo "=== timings"
   printf '%s\n' "${timings[@]}"
+  printf '%-32s %8ss\n' "total" "$(awk -v a="$begun" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')"
   echo
   echo "$passed passed, $failed failed"
 }
@@ -115,6 +118,9 @@ if stage "wine bench" must bash scripts/winebench.sh start; then
     done
   fi
 fi
+
+stage "wine bench stop" bash scripts/winebench.sh stop
+trap - EXIT
 
 summary
 [[ $failed -eq 0 ]]
