@@ -1,0 +1,682 @@
+// The main menu window end to end: setup.exe started from the sample CD as a player starts it,
+// driven from outside. Its window and items, the faces of the first item, the hover highlight,
+// the ways of ending, the play branch, the installation record as the menu reads it, and where
+// the destination dialog lands over the menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "uidriver.h"
+
+namespace ui = bsm::ui;
+
+namespace {
+
+constexpr DWORD kStartTimeout = 30000;
+constexpr DWORD kTimeout = 10000;
+// How long a program that was not started is given to show up anyway.
+constexpr DWORD kAbsenceWait = 3000;
+
+constexpr char kSetupOnCd[] = "D:\\setup.exe";
+constexpr char kMenuCaption[] = "Brassmoor Installation";
+constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
+constexpr char kApplicationTitle[] = "Brassmoor Install";
+constexpr char kInstallItem[] = "Install Brassmoor";
+constexpr char kPlayItem[] = "Play Brassmoor";
+constexpr char kUninstallItem[] = "Uninstall Brassmoor";
+constexpr char kDestinationCaption[] = "Installation Directory";
+constexpr char kQuotedRecord[] = "\"C:\\Games\\Bsm\\setup.exe\" /u";
+
+// The menu's controls: 100 + their place in the window's layout.
+enum MenuId { kBgImage = 100, kLabel1, kLabel2, kLabel3, kBsmInstall, kDirectXInstall, kExit };
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// A command line as the stub saw it, without the quotes the shell put around the program.
+std::string Unquoted(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), '"'), s.end());
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The first shown form (class "BsmForm") of the process: at start-up, the main window.
+HWND WaitForMainWindow(DWORD pid) {
+  HWND found = nullptr;
+  ui::WaitUntil(
+      [&] {
+        for (HWND w : ui::FindWindows(pid)) {
+          if (ui::ClassName(w) == "BsmForm") {
+            found = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      kStartTimeout);
+  if (!found) throw std::runtime_error("setup.exe showed no main window");
+  return found;
+}
+
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui)) return nullptr;
+  return gui.hwndFocus;
+}
+
+// "blue" or "navy" when a label's text shows only that colour; "mixed" or "none" otherwise.
+std::string Highlight(HWND label) {
+  const bool blue = ui::ContainsColor(label, kBlue);
+  const bool navy = ui::ContainsColor(label, kNavy);
+  if (blue && navy) return "mixed";
+  return blue ? "blue" : navy ? "navy" : "none";
+}
+
+class MenuTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::CleanMachine();
+    e2e::PutSetupOnCd();
+  }
+
+  void TearDown() override {
+    setup_.Kill();
+    if (raw_.hProcess) {
+      TerminateProcess(raw_.hProcess, 1);
+      WaitForSingleObject(raw_.hProcess, kTimeout);
+      CloseHandle(raw_.hProcess);
+      CloseHandle(raw_.hThread);
+    }
+    e2e::CleanMachine();
+    e2e::RemoveTree("C:\\Games");
+  }
+
+  // Starts a setup.exe, its path quoted, with the CD's root as working directory, and waits
+  // for its window.
+  HWND Start(const std::string& arguments = "", const std::string& program = kSetupOnCd) {
+    std::string commandLine = "\"" + program + "\"";
+    if (!arguments.empty()) commandLine += " " + arguments;
+    setup_ = ui::Process::Start(commandLine, e2e::kCdRoot);
+    main_ = WaitForMainWindow(setup_.Pid());
+    return main_;
+  }
+
+  // Starts `program` with `commandLine` handed over as it is. Wine's CreateProcess, given no
+  // program name, puts quotes around a program path with blanks before the program sees it;
+  // Windows passes an unquoted line on unchanged, and so does this.
+  HWND StartVerbatim(const std::string& program, std::string commandLine) {
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        e2e::kCdRoot, &si, &raw_)) {
+      throw std::runtime_error("cannot start " + program);
+    }
+    main_ = WaitForMainWindow(raw_.dwProcessId);
+    return main_;
+  }
+
+  HWND Item(int id) const { return ui::Control(main_, id); }
+
+  // The activation has run once the menu answers the pointer: input comes after the posted
+  // activation. Returns with Label3 highlighted.
+  void WaitForMenuReady() {
+    ui::MoveMouseTo(Item(kLabel3));
+    if (!ui::WaitUntil([&] { return Highlight(Item(kLabel3)) == "blue"; }, kTimeout)) {
+      throw std::runtime_error("the menu does not answer the pointer");
+    }
+  }
+
+  DWORD WaitExit() {
+    const auto code = setup_.WaitExit(kTimeout);
+    if (!code) throw std::runtime_error("setup.exe did not end");
+    return *code;
+  }
+
+  ui::Process setup_;
+  PROCESS_INFORMATION raw_ = {};
+  HWND main_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The window and its items.
+
+TEST_F(MenuTest, WindowHasItsCaptionFrameSizeAndItemsInPlace) {
+  Start();
+  WaitForMenuReady();
+
+  EXPECT_EQ(ui::Text(main_), kMenuCaption);
+  const LONG style = GetWindowLongA(main_, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU) << "close box";
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+  const RECT client = ui::ClientRect(main_);
+  EXPECT_EQ(client.right - client.left, 603);
+  EXPECT_EQ(client.bottom - client.top, 479);
+
+  // Centred on the screen: outer size against the screen's size.
+  const RECT outer = ui::WindowRect(main_);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
+
+  // The second item is offered in the full edition only; Exit keeps its place either way.
+  const bool full = e2e::IsFullEdition();
+  struct Expected {
+    int id;
+    const char* className;
+    int left, top, width, height;  // width/height 0: the label sizes itself to its caption
+    const char* text;
+    bool visible;
+  };
+  const Expected items[] = {
+      {kBgImage, "BsmImage", 0, 0, 603, 479, "", true},
+      {kLabel1, "BsmLabel", 152, 32, 0, 0, kInstallItem, true},
+      {kLabel2, "BsmLabel", 152, 96, 0, 0, "Install DirectX 3", full},
+      {kLabel3, "BsmLabel", 152, 160, 0, 0, "Exit", true},
+      {kBsmInstall, "Button", 8, 16, 129, 57, "", true},
+      {kDirectXInstall, "Button", 8, 80, 129, 57, "", full},
+      {kExit, "Button", 8, 144, 129, 57, "", true},
+  };
+  const auto controls = ui::Controls(main_);
+  ASSERT_EQ(controls.size(), std::size(items));
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const auto& c = controls[i];
+    const Expected& e = items[i];
+    SCOPED_TRACE("control " + std::to_string(e.id));
+    EXPECT_EQ(c.id, e.id);
+    EXPECT_EQ(c.className, e.className);
+    EXPECT_EQ(c.text, e.text);
+    EXPECT_EQ(c.visible, e.visible);
+    EXPECT_EQ(c.rect.left, e.left);
+    EXPECT_EQ(c.rect.top, e.top);
+    if (e.width) {
+      EXPECT_EQ(c.rect.right - c.rect.left, e.width);
+      EXPECT_EQ(c.rect.bottom - c.rect.top, e.height);
+    } else {
+      // A one-line caption in the 27-pixel bold face.
+      EXPECT_GT(c.rect.right - c.rect.left, 0);
+      EXPECT_GE(c.rect.bottom - c.rect.top, 27);
+      EXPECT_LE(c.rect.bottom - c.rect.top, 34);
+    }
+  }
+
+  // The first picture button has the keyboard focus when the window opens.
+  EXPECT_EQ(FocusOf(main_), Item(kBsmInstall));
+}
+
+// The background is the picture stored in setup.exe, drawn at its own size from the client
+// area's top-left corner: the window's pixels are the picture's pixels at the same place.
+TEST_F(MenuTest, BackgroundShowsThePictureAtItsOwnSize) {
+  Start();
+  WaitForMenuReady();
+  ui::MoveMouseTo(POINT{0, 0});  // the pointer off the picture
+
+  HMODULE program = LoadLibraryExA(e2e::SetupUnderTest().c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(program, nullptr);
+  HBITMAP picture = static_cast<HBITMAP>(
+      LoadImageA(program, "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  ASSERT_NE(picture, nullptr);
+  BITMAP info = {};
+  GetObjectA(picture, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 640);
+  EXPECT_EQ(info.bmHeight, 480);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, picture);
+
+  // Points right of and below the items, up to the last visible column and row.
+  int compared = 0;
+  for (int y = 220; y < 479; y += 37) {
+    for (int x = 0; x < 603; x += 43) {
+      const POINT p{x, y};
+      EXPECT_EQ(ui::ColorAt(main_, p), GetPixel(memory, x, y)) << "at " << x << "," << y;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(ui::ColorAt(main_, POINT{602, 478}), GetPixel(memory, 602, 478));
+  EXPECT_GT(compared, 50);
+
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(picture);
+  FreeLibrary(program);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first item's face: the record at start-up and the first argument.
+
+struct FaceCase {
+  const char* name;
+  bool recorded;
+  const char* arguments;
+  const char* label1;
+  const char* caption;
+  // Where the program runs from: the CD, or an installed copy under a path with blanks.
+  bool fromProgramFiles = false;
+  bool quoteProgram = true;
+};
+
+constexpr char kInstalledSetup[] = "C:\\Program Files\\Bsm\\setup.exe";
+
+class FaceTest : public MenuTest, public testing::WithParamInterface<FaceCase> {};
+
+TEST_P(FaceTest, FirstItemAndCaptionFollowRecordAndFirstArgument) {
+  const FaceCase& c = GetParam();
+  if (c.recorded) e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", kQuotedRecord);
+  if (c.fromProgramFiles) {
+    e2e::MakeDirs("C:\\Program Files\\Bsm");
+    ASSERT_TRUE(CopyFileA(e2e::SetupUnderTest().c_str(), kInstalledSetup, FALSE));
+    if (c.quoteProgram) {
+      Start(c.arguments, kInstalledSetup);
+    } else {
+      StartVerbatim(kInstalledSetup, std::string(kInstalledSetup) + " " + c.arguments);
+    }
+  } else {
+    Start(c.arguments);
+  }
+  WaitForMenuReady();
+  EXPECT_EQ(ui::Text(Item(kLabel1)), c.label1);
+  EXPECT_EQ(ui::Text(main_), c.caption);
+}
+
+const FaceCase kFaces[] = {
+    {"NoRecord", false, "", kInstallItem, kMenuCaption},
+    {"Record", true, "", kPlayItem, kMenuCaption},
+    {"NoRecordUninstall", false, "/u", kUninstallItem, kUninstallCaption},
+    {"RecordUninstall", true, "/u", kUninstallItem, kUninstallCaption},
+    // Only "/u" itself, as the first argument, selects uninstall mode.
+    {"UpperCase", true, "/U", kPlayItem, kMenuCaption},
+    {"Dash", true, "-u", kPlayItem, kMenuCaption},
+    {"BareU", false, "u", kInstallItem, kMenuCaption},
+    {"LongSwitch", true, "/uninstall", kPlayItem, kMenuCaption},
+    {"SecondArgument", true, "x /u", kPlayItem, kMenuCaption},
+    {"FirstOfTwo", false, "/u x", kUninstallItem, kUninstallCaption},
+    // Quotes group and are dropped.
+    {"Quoted", true, "\"/u\"", kUninstallItem, kUninstallCaption},
+    {"QuotedWithBlank", true, "\"/u \"", kPlayItem, kMenuCaption},
+    // An installed copy under a path with blanks: quoted, "/u" is its first argument; unquoted,
+    // the first argument is the path's second half.
+    {"InstalledQuoted", true, "/u", kUninstallItem, kUninstallCaption, true, true},
+    {"InstalledUnquoted", true, "/u", kPlayItem, kMenuCaption, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faces, FaceTest, testing::ValuesIn(kFaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Hover highlight: the label of the item under the pointer is blue, the others navy.
+
+TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
+  Start();
+  WaitForMenuReady();
+  const bool full = e2e::IsFullEdition();
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* label1;
+    const char* label2;  // checked in the full edition, where Label2 shows
+    const char* label3;
+  };
+  auto hover = [&](int id) { return [this, id] { ui::MoveMouseTo(Item(id)); }; };
+  auto background = [this] {
+    const RECT client = ui::ClientRect(main_);
+    ui::MoveMouseTo(POINT{client.left + 450, client.top + 300});
+  };
+  const RECT outer = ui::WindowRect(main_);
+  std::vector<Step> steps = {
+      {"Label1", hover(kLabel1), "blue", "navy", "navy"},
+      {"background", background, "navy", "navy", "navy"},
+      {"Exit button", hover(kExit), "navy", "navy", "blue"},
+      {"first button", hover(kBsmInstall), "blue", "navy", "navy"},
+  };
+  if (full) {
+    steps.push_back({"Label2", hover(kLabel2), "navy", "blue", "navy"});
+    steps.push_back({"DirectX button", hover(kDirectXInstall), "navy", "blue", "navy"});
+  }
+  steps.push_back({"background again", background, "navy", "navy", "navy"});
+  // The keyboard focus moves no highlight.
+  steps.push_back({"Tab", [this] { ui::PressKey(VK_TAB, main_); }, "navy", "navy", "navy"});
+  steps.push_back({"Label3", hover(kLabel3), "navy", "navy", "blue"});
+  // Leaving the window from Label3 resets nothing.
+  steps.push_back({"off the window", [outer] { ui::MoveMouseTo(POINT{outer.left / 2, outer.top / 2}); },
+                   "navy", "navy", "blue"});
+
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    auto matches = [&] {
+      return Highlight(Item(kLabel1)) == s.label1 && Highlight(Item(kLabel3)) == s.label3 &&
+             (!full || Highlight(Item(kLabel2)) == s.label2);
+    };
+    ui::WaitUntil(matches, kTimeout);
+    EXPECT_EQ(Highlight(Item(kLabel1)), s.label1);
+    if (full) {
+      EXPECT_EQ(Highlight(Item(kLabel2)), s.label2);
+    }
+    EXPECT_EQ(Highlight(Item(kLabel3)), s.label3);
+  }
+  // Hidden, the demo's Label2 shows nothing at all.
+  if (!full) {
+    EXPECT_FALSE(ui::IsVisible(Item(kLabel2)));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ending: every way but the install run's Cancel ends with 0, at once and without a question.
+
+struct EndingCase {
+  const char* name;
+  std::function<void(HWND main)> act;
+};
+
+class EndingTest : public MenuTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingTest, EndsWithCodeZero) {
+  Start();
+  WaitForMenuReady();
+  GetParam().act(main_);
+  EXPECT_EQ(WaitExit(), 0u);
+  EXPECT_FALSE(e2e::RecordExists());
+}
+
+const EndingCase kEndings[] = {
+    {"ExitButton", [](HWND main) { ui::Click(ui::Control(main, kExit)); }},
+    {"ExitLabel", [](HWND main) { ui::Click(ui::Control(main, kLabel3)); }},
+    {"ExitButtonByKeyboard",
+     [](HWND main) {
+       // Tab from the first button to Exit, past the DirectX button where it shows.
+       const HWND exit = ui::Control(main, kExit);
+       for (int i = 0; i < (e2e::IsFullEdition() ? 2 : 1); ++i) ui::PressKey(VK_TAB, main);
+       ASSERT_TRUE(ui::WaitUntil([&] { return FocusOf(main) == exit; }, kTimeout));
+       ui::PressKey(VK_SPACE, exit);
+     }},
+    {"CloseBox", [](HWND main) { ui::Close(main); }},
+    {"AltF4",
+     [](HWND main) {
+       ui::BringToFront(main);
+       ui::PressKeys({VK_MENU, VK_F4});
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingTest, testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The play branch: the shell opens the recorded game (no working directory of its own, so the
+// game starts in the menu's, the CD's root), and the menu ends with 0 whether or not it could.
+
+struct PlayCase {
+  const char* name;
+  bool hasValue;
+  const char* uninstallString;
+  const char* gameDir;  // where a stub game is put; empty: none
+  const char* started;  // the game the stub saw itself started as; empty: none
+};
+
+class PlayTest : public MenuTest, public testing::WithParamInterface<PlayCase> {};
+
+TEST_P(PlayTest, OpensTheRecordedGameAndEndsWithZero) {
+  const PlayCase& c = GetParam();
+  e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName", "Brassmoor");
+  if (c.hasValue) e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", c.uninstallString);
+  if (*c.gameDir) {
+    e2e::MakeDirs(c.gameDir);
+    const std::string game = std::string(c.gameDir) + "\\bsmw.exe";
+    ASSERT_TRUE(CopyFileA((std::string(e2e::kCdRoot) + "bsmw.exe").c_str(), game.c_str(), FALSE));
+  }
+  Start();
+  WaitForMenuReady();
+  ASSERT_EQ(ui::Text(Item(kLabel1)), kPlayItem);
+
+  ui::Click(Item(kLabel1));
+  EXPECT_EQ(WaitExit(), 0u);
+
+  if (*c.started) {
+    ASSERT_TRUE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kTimeout));
+    const auto runs = e2e::StubRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].name, "bsmw.exe");
+    EXPECT_EQ(Lower(runs[0].cwd), "d:\\");
+    EXPECT_EQ(Lower(Unquoted(runs[0].commandLine)), Lower(c.started));
+  } else {
+    EXPECT_FALSE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kAbsenceWait));
+  }
+  EXPECT_TRUE(e2e::RecordExists()) << "playing leaves the record alone";
+}
+
+const PlayCase kPlays[] = {
+    {"QuotedRecord", true, kQuotedRecord, "C:\\Games\\Bsm", "C:\\Games\\Bsm\\bsmw.exe"},
+    // Records of earlier copies: the value less its last 12 characters.
+    {"UnquotedRecord", true, "C:\\Games\\Bsm\\setup.exe /u", "C:\\Games\\Bsm", "C:\\Games\\Bsm\\bsmw.exe"},
+    {"PathWithBlanks", true, "\"C:\\Program Files\\Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm",
+     "C:\\Program Files\\Bsm\\bsmw.exe"},
+    // The rule cuts by count: "D:\Games\x.exe" names the directory "D:".
+    {"CutByCount", true, "D:\\Games\\x.exe", "", "D:bsmw.exe"},
+    // No directory at all: "bsmw.exe", found beside the menu on the CD.
+    {"KeyWithoutValues", false, "", "", "bsmw.exe"},
+    {"ShortValue", true, "C:\\x.exe", "", "bsmw.exe"},
+    {"GameMissing", true, "\"C:\\Games\\None\\setup.exe\" /u", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Plays, PlayTest, testing::ValuesIn(kPlays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A record whose "UninstallString" is no string: the error box, then a menu that was set up only
+// up to the probe (the command line is never read, so "/u" is ignored).
+
+struct WrongTypeCase {
+  const char* name;
+  DWORD type;
+  std::string data;
+};
+
+class WrongTypeTest : public MenuTest, public testing::WithParamInterface<WrongTypeCase> {};
+
+TEST_P(WrongTypeTest, ErrorBoxEndsTheActivation) {
+  const WrongTypeCase& c = GetParam();
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, e2e::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const LONG rc = RegSetValueExA(key, "UninstallString", 0, c.type,
+                                   reinterpret_cast<const BYTE*>(c.data.data()),
+                                   static_cast<DWORD>(c.data.size()));
+    RegCloseKey(key);
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+  }
+  Start("/u");
+
+  const auto box = ui::WaitForMessageBox(setup_.Pid(), kStartTimeout);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->caption, kApplicationTitle);
+  EXPECT_EQ(box->text, "Invalid data type for 'UninstallString'.");
+  EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+  ASSERT_TRUE(ui::AnswerMessageBox(*box, IDOK));
+
+  WaitForMenuReady();
+  EXPECT_FALSE(ui::WaitForMessageBox(setup_.Pid(), 500)) << "the activation ran again";
+  EXPECT_EQ(ui::Text(main_), kMenuCaption);
+  EXPECT_EQ(ui::Text(Item(kLabel1)), kPlayItem);
+  // The menu goes on: the Exit item still ends it.
+  ui::Click(Item(kExit));
+  EXPECT_EQ(WaitExit(), 0u);
+}
+
+const DWORD kFive = 5;
+const WrongTypeCase kWrongTypes[] = {
+    {"Dword", REG_DWORD, std::string(reinterpret_cast<const char*>(&kFive), sizeof kFive)},
+    {"Binary", REG_BINARY, std::string("C:\\Games\\Bsm\\setup.exe /u")},
+    {"MultiString", REG_MULTI_SZ, std::string("C:\\Games\\Bsm\\setup.exe /u\0\0", 27)},
+};
+
+INSTANTIATE_TEST_SUITE_P(WrongTypes, WrongTypeTest, testing::ValuesIn(kWrongTypes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The destination dialog lands over the menu: half the menu's client size plus its outer
+// position, less half the dialog's client size, worked out afresh at every showing.
+
+TEST_F(MenuTest, DestinationDialogIsCentredOverTheMenuAtEveryShowing) {
+  Start();
+  WaitForMenuReady();
+  struct Placement {
+    int mainLeft, mainTop, left, top;
+  };
+  // The first row is the menu's own placement: nothing moved.
+  const RECT start = ui::WindowRect(main_);
+  const Placement rows[] = {
+      {start.left, start.top, start.left + 301 - 160, start.top + 239 - 79},
+      {100, 50, 241, 210},
+      {0, 0, 141, 160},
+      {300, 200, 441, 360},
+  };
+  for (const Placement& p : rows) {
+    SCOPED_TRACE("menu at " + std::to_string(p.mainLeft) + "," + std::to_string(p.mainTop));
+    ASSERT_TRUE(SetWindowPos(main_, nullptr, p.mainLeft, p.mainTop, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(ui::WaitUntil([&] { return ui::WindowRect(main_).left == p.mainLeft; }, kTimeout));
+    ui::Click(Item(kLabel1));
+    HWND dialog = ui::WaitForWindow(kDestinationCaption, setup_.Pid(), kTimeout);
+    ASSERT_NE(dialog, nullptr);
+    const RECT client = ui::ClientRect(dialog);
+    EXPECT_EQ(client.right - client.left, 320);
+    EXPECT_EQ(client.bottom - client.top, 159);
+    const RECT outer = ui::WindowRect(dialog);
+    EXPECT_EQ(outer.left, p.left);
+    EXPECT_EQ(outer.top, p.top);
+    EXPECT_FALSE(ui::IsEnabled(main_)) << "the dialog is modal";
+
+    // Cancel, and the install action's question, end the action.
+    ui::ClickButton(ui::ControlByText(dialog, "Cancel"));
+    ASSERT_TRUE(ui::WaitForWindowGone(dialog, kTimeout));
+    const auto question = ui::WaitForMessageBox(setup_.Pid(), kTimeout);
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(ui::AnswerMessageBox(*question, IDYES));
+    ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(main_); }, kTimeout));
+  }
+  EXPECT_EQ(ui::Text(Item(kLabel1)), kInstallItem);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record an install leaves, as the menu and the system's Add/Remove list read it.
+
+// What `uninstaller --list` (the Add/Remove list) prints: one "KEY|||NAME" line per entry.
+std::string AddRemoveList() {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  if (!CreatePipe(&read, &write, &sa, 0)) throw std::runtime_error("no pipe");
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = write;
+  si.hStdError = write;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi = {};
+  std::string commandLine = "uninstaller.exe --list";
+  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+  CloseHandle(write);
+  std::string out;
+  if (started) {
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(read, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+    WaitForSingleObject(pi.hProcess, kTimeout);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(read);
+  if (!started) throw std::runtime_error("cannot start uninstaller.exe");
+  return out;
+}
+
+std::vector<std::string> ValueNames(HKEY root, const std::string& path) {
+  std::vector<std::string> names;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD size = sizeof name;
+    if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.push_back(name);
+  }
+  DWORD subkeys = 0;
+  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, nullptr);
+  if (subkeys) names.push_back("<subkey>");
+  RegCloseKey(key);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
+  EXPECT_EQ(AddRemoveList().find("Brassmoor"), std::string::npos);
+
+  Start();
+  WaitForMenuReady();
+  ui::Click(Item(kLabel1));
+  HWND dialog = ui::WaitForWindow(kDestinationCaption, setup_.Pid(), kTimeout);
+  ASSERT_NE(dialog, nullptr);
+  ui::ClickButton(ui::ControlByText(dialog, "OK"));
+  HWND copy = ui::WaitForWindow("Copying Files", setup_.Pid(), kTimeout);
+  ASSERT_NE(copy, nullptr);
+  HWND done = ui::ControlByText(copy, "OK");
+  ASSERT_NE(done, nullptr);
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, 120000)) << "the install run did not finish";
+  // The run opens the group in a shell window, in its own time. Closed here, before the group
+  // goes: a window opened later on a removed group would show the desktop over the next test.
+  const std::string group = e2e::IsFullEdition() ? "Brassmoor" : "Brassmoor Demo";
+  ui::WaitForWindow(group, 0, kTimeout);
+  e2e::CloseFolderWindows(group);
+  EXPECT_TRUE(ui::WaitForWindowGone(group, 0, kTimeout));
+  ui::ClickButton(done);
+  ASSERT_TRUE(ui::WaitForWindowGone(copy, kTimeout));
+  // Until the next start the first item still installs.
+  EXPECT_EQ(ui::Text(Item(kLabel1)), kInstallItem);
+
+  // The installed copy's path is quoted, so "/u" stays its first argument under the blank.
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
+            "\"" + std::string(e2e::kDefaultInstallDir) + "setup.exe\" /u");
+  EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), DWORD{REG_SZ});
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), "Brassmoor");
+  EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), DWORD{REG_SZ});
+  EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
+            (std::vector<std::string>{"DisplayName", "UninstallString"}));
+  EXPECT_NE(AddRemoveList().find("|||Brassmoor"), std::string::npos);
+
+  ui::Click(Item(kExit));
+  ASSERT_EQ(WaitExit(), 0u);
+
+  // The next start plays the installed game.
+  e2e::ClearStubRuns();
+  Start();
+  WaitForMenuReady();
+  EXPECT_EQ(ui::Text(Item(kLabel1)), kPlayItem);
+  ui::Click(Item(kLabel1));
+  EXPECT_EQ(WaitExit(), 0u);
+  ASSERT_TRUE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kTimeout));
+  const auto runs = e2e::StubRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(Lower(Unquoted(runs[0].commandLine)), Lower(std::string(e2e::kDefaultInstallDir) + "bsmw.exe"));
+}
+
+}  // namespace
