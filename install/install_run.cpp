@@ -119,6 +119,9 @@ void TInstallForm::DoInstall() {
         if (!existed) trail.createdFiles.push_back(target);
         break;
       }
+      // A copy that fails part-way (a full disk) can leave the start of the file behind: a
+      // broken file that was not there before this run is not the player's to keep.
+      if (!existed) DeleteFileA(target.c_str());
       const int answer = forms::MessageDlg(
           bsm::CopyFailedMessage(FullPath(source), target, forms::SystemErrorText(error)),
           forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
