@@ -102,7 +102,9 @@ void TInstallForm::BsmInstallClick() {
     UninstallAction();
   } else if (IsInstalled) {
     // The game runs on its own; whether the shell could start it, the menu's job is done.
-    ShellExecuteA(Handle(), "open", PlayTarget.value_or("").c_str(), nullptr, nullptr,
+    // A record whose value could not be read left no target: the shell is then given none
+    // (an empty name could make it open a folder instead).
+    ShellExecuteA(Handle(), "open", PlayTarget ? PlayTarget->c_str() : nullptr, nullptr, nullptr,
                   SW_SHOWNORMAL);
     PlayTarget.reset();
     forms::Application().Halt(0);

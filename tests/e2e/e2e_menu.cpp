@@ -515,9 +515,11 @@ TEST_P(WrongTypeTest, ErrorBoxEndsTheActivation) {
   EXPECT_FALSE(ui::WaitForMessageBox(setup_.Pid(), 500)) << "the activation ran again";
   EXPECT_EQ(ui::Text(main_), kMenuCaption);
   EXPECT_EQ(ui::Text(Item(kLabel1)), kPlayItem);
-  // The menu goes on: the Exit item still ends it.
-  ui::Click(Item(kExit));
+  // The menu goes on; the play branch, with no game read from the record, starts nothing and
+  // still ends with 0.
+  ui::Click(Item(kLabel1));
   EXPECT_EQ(WaitExit(), 0u);
+  EXPECT_FALSE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kAbsenceWait));
 }
 
 const DWORD kFive = 5;
