@@ -63,6 +63,33 @@ struct RunTrail {
   }
 };
 
+// The copy dialog's view of the copy loop: the entry being copied and the bar's position.
+// Painting the dialog takes longer than copying a small file (several times longer under
+// Wine), so the view is brought up to date at most every kRefreshMs: it is never older than
+// the eye can tell, and the run costs little more than the copies themselves.
+class CopyProgress {
+ public:
+  CopyProgress(TCopyDlg& dlg, int count) : dlg_(dlg), count_(count) {}
+
+  // Entry i is about to be copied. `now`: show it whatever the time (a message about it follows).
+  void Show(int i, const std::string& entry, bool now = false) {
+    const ULONGLONG tick = GetTickCount64();
+    if (!now && shown_ && tick - lastShown_ < kRefreshMs) return;
+    if (!entry.empty()) dlg_.FileName.SetCaption(entry);
+    dlg_.Repaint();
+    dlg_.ProgressBar.SetPosition(bsm::ProgressPosition(static_cast<size_t>(i), static_cast<size_t>(count_)));
+    shown_ = true;
+    lastShown_ = tick;
+  }
+
+ private:
+  static constexpr ULONGLONG kRefreshMs = 40;
+  TCopyDlg& dlg_;
+  const int count_;
+  bool shown_ = false;
+  ULONGLONG lastShown_ = 0;
+};
+
 }  // namespace
 
 void TInstallForm::InstallAction() {
@@ -105,11 +132,10 @@ void TInstallForm::DoInstall() {
 
   std::vector<std::string> notCopied;
   const int count = FileList->Count();
+  CopyProgress progress(dlg, count);
   for (int i = 0; i < count; ++i) {
     const std::string& entry = (*FileList)[i];
-    if (!entry.empty()) dlg.FileName.SetCaption(entry);
-    dlg.Repaint();
-    dlg.ProgressBar.SetPosition(bsm::ProgressPosition(static_cast<size_t>(i), static_cast<size_t>(count)));
+    progress.Show(i, entry);
     const std::string target = InstallDir + entry;
     const std::string source = ".\\" + entry;
     const bool existed = Exists(target);
@@ -122,6 +148,7 @@ void TInstallForm::DoInstall() {
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a
       // broken file that was not there before this run is not the player's to keep.
       if (!existed) DeleteFileA(target.c_str());
+      progress.Show(i, entry, true);
       const int answer = forms::MessageDlg(
           bsm::CopyFailedMessage(FullPath(source), target, forms::SystemErrorText(error)),
           forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
@@ -160,8 +187,14 @@ void TInstallForm::DoInstall() {
 }
 
 DWORD TInstallForm::CopyOneFile(const std::string& target, const std::string& source) {
+  const DWORD sourceAttributes = GetFileAttributesA(source.c_str());
   const DWORD error = CopyFileA(source.c_str(), target.c_str(), FALSE) ? ERROR_SUCCESS : GetLastError();
   // A read-only, hidden or system attribute from the CD must not stick to the installed copy.
-  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+  // A copy takes its source's attributes, so one from a source with the archive attribute
+  // alone is right already; the call is saved there, as it costs a good part of a small
+  // file's copy on some systems. After a failure it clears what may stand in a retry's way.
+  if (error != ERROR_SUCCESS || sourceAttributes != FILE_ATTRIBUTE_ARCHIVE) {
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+  }
   return error;
 }
