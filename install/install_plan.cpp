@@ -1,6 +1,22 @@
 #include "install/install_plan.h"
 
+#include "uninstall/uninstall_plan.h"
+
 namespace bsm {
+
+std::string TrimmedDestination(const std::string& typed) {
+  const std::string::size_type nameStart = typed.find_last_of('\\') + 1;  // 0 when there is none
+  if (typed.find_first_not_of('.', nameStart) == std::string::npos && nameStart < typed.size()) {
+    return typed;
+  }
+  std::string trimmed = typed;
+  while (trimmed.size() > nameStart && (trimmed.back() == ' ' || trimmed.back() == '.')) trimmed.pop_back();
+  return trimmed;
+}
+
+bool IsFullDestination(const std::string& destination) {
+  return IsRootedDirectory(WithTrailingBackslash(destination));
+}
 
 std::vector<std::string> DirectoriesToCreate(const std::string& destination) {
   std::vector<std::string> dirs;

@@ -10,6 +10,15 @@ namespace bsm {
 inline constexpr std::int64_t kMinimumSetupBytes = 7000000;
 inline constexpr std::int64_t kFullSetupBytes = 32000000;
 
+// The destination as the run uses it: trailing blanks and dots dropped from its last name, as
+// the system drops them when it makes the folder, so that the files go where the folder is.
+// A last name of dots alone ("." or "..") is a step in the path and stays.
+std::string TrimmedDestination(const std::string& typed);
+
+// True for a destination that starts at a drive's root ("c:\...", "c:" alone) or at a network
+// share ("\\server\share"). Any other would be taken from the folder the program runs in.
+bool IsFullDestination(const std::string& destination);
+
 // The directories to create for a destination as typed, shortest first: every prefix that
 // ends with a "\" at position 4 or later (counting from 1; positions 1 to 3 hold the drive
 // root), then the destination itself.

@@ -18,6 +18,9 @@ namespace {
 
 constexpr char kAbortQuestion[] = "Are you sure you want to abort?";
 constexpr char kDestinationNeeded[] = "Please enter the directory to install Brassmoor into.";
+constexpr char kFullPathNeeded[] =
+    "Please enter the full path of the directory to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm.";
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 constexpr char kSucceeded[] = "Installation Successful!";
@@ -105,7 +108,14 @@ void TInstallForm::InstallAction() {
     forms::MessageDlg(kDestinationNeeded, forms::MsgDlgType::Error, forms::mbOK, 0);
     return;
   }
-  InstallDir = GetInstallDirs->Destination.Text();
+  // Trailing blanks and dots go, as the system drops them from the folder it makes. A relative
+  // path would be taken from the folder the program runs in, the CD's: refused.
+  const std::string destination = bsm::TrimmedDestination(GetInstallDirs->Destination.Text());
+  if (!bsm::IsFullDestination(destination)) {
+    forms::MessageDlg(kFullPathNeeded, forms::MsgDlgType::Error, forms::mbOK, 0);
+    return;
+  }
+  InstallDir = destination;
   MinimumSetup = GetInstallDirs->MinimumInstall.Checked();
   CenterOverMainForm(*CopyDlg);
   CopyDlg->ShowModal();

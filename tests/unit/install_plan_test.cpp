@@ -46,6 +46,30 @@ INSTANTIATE_TEST_SUITE_P(
                         "\\\\srv\\share\\Bsm\\"},
         DirectoriesCase{"", {""}, "\\"}));
 
+TEST(InstallPlan, TrailingBlanksAndDotsLeaveTheLastNameOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"c:\\Games\\Bsm. . ", "c:\\Games\\Bsm"},
+      {"c:\\Games\\Bsm\\ ", "c:\\Games\\Bsm\\"},
+      {"c:\\Games. \\Bsm", "c:\\Games. \\Bsm"},  // only the last name
+      {"c:\\Games\\..", "c:\\Games\\.."},        // a step up stays
+      {"c:\\Games\\.", "c:\\Games\\."},
+      {"c:\\", "c:\\"},
+      {"Bsm..", "Bsm"},
+      {". .", ""},
+      {"", ""},
+  };
+  for (const auto& [typed, trimmed] : cases) EXPECT_EQ(TrimmedDestination(typed), trimmed) << typed;
+}
+
+TEST(InstallPlan, FullDestinationsStartAtADriveRootOrAShare) {
+  for (const char* full : {"c:\\", "c:", "c:\\X", "N:\\Bsm", "\\\\server\\share", "\\\\server\\share\\Bsm"}) {
+    EXPECT_TRUE(IsFullDestination(full)) << full;
+  }
+  for (const char* relative : {"", "Games\\Bsm", "c:Games", "\\Games\\Bsm", "\\\\server", ".\\Bsm", "1:\\Bsm"}) {
+    EXPECT_FALSE(IsFullDestination(relative)) << relative;
+  }
+}
+
 TEST(InstallPlan, SubfoldersMusicOnlyForTheFullSetup) {
   EXPECT_EQ(SubfoldersToCreate("c:\\Program Files\\Bsm\\", false),
             (Strings{"c:\\Program Files\\Bsm\\Music", "c:\\Program Files\\Bsm\\Ads",
