@@ -233,6 +233,17 @@ std::vector<std::string> ListDirs(const std::string& dir) {
   return out;
 }
 
+std::string SystemReason(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = buffer ? std::string(buffer, length) : std::string();
+  LocalFree(buffer);
+  while (!text.empty() && std::string("\r\n .").find(text.back()) != std::string::npos) text.pop_back();
+  return text;
+}
+
 std::optional<LinkInfo> ReadShellLink(const std::string& path) {
   const HRESULT init = CoInitialize(nullptr);
   std::optional<LinkInfo> info;

@@ -66,6 +66,10 @@ std::vector<std::string> ListFiles(const std::string& dir);
 // Immediate subfolders of `dir`, as stored.
 std::vector<std::string> ListDirs(const std::string& dir);
 
+// The system's text for an error code as the program's error boxes show it: without the closing
+// full stop and line break.
+std::string SystemReason(DWORD code);
+
 // ---- Shortcuts, read back through the shell's link object.
 struct LinkInfo {
   std::string target, arguments, workingDir, description;
