@@ -1,0 +1,462 @@
+// Reliability end to end: the real setup.exe (demo edition) met with bad input and a machine in
+// a bad state, one row per case. Each row checks what the player sees (each message word for
+// word, or the copy dialog's closing text), the exit code, and what is on the disk, in the
+// registry and in the Start menu afterwards. The rule behind every expectation: the program
+// never writes or deletes outside what it owns, and never reports a failure as success.
+//
+// Drives (tests/e2e/reliability_drives.sh lays out the last two before the suite runs):
+//   D:  the bench's sample CD, shared with the other suites and never changed here
+//   R:  a private copy of the sample CD, spoilt entry by entry by the CD rows
+//   S:  plenty of free space, but its folder S:\Games is a small tmpfs that fills mid-copy
+//   N:  never mapped
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <shlobj.h>
+
+#include "e2e_support.h"
+#include "install/manifest.h"
+#include "install/start_menu_paths.h"
+#include "tools/uidriver/uidriver.h"
+
+namespace {
+
+namespace ui = bsm::ui;
+using e2e::DirExists;
+using e2e::FileExists;
+
+constexpr DWORD kWaitMs = 60000;
+// An install copies about 30 MB; under Wine on a busy machine that can take a while.
+constexpr DWORD kRunMs = 180000;
+
+constexpr char kMenuCaption[] = "Brassmoor Installation";
+constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
+constexpr char kAppTitle[] = "Brassmoor Install";
+constexpr char kDestinationCaption[] = "Installation Directory";
+constexpr char kCopyCaption[] = "Copying Files";
+constexpr char kInstallItem[] = "Install Brassmoor";
+constexpr char kPlayItem[] = "Play Brassmoor";
+constexpr char kUninstallItem[] = "Uninstall Brassmoor";
+constexpr char kSucceeded[] = "Installation Successful!";
+constexpr char kIncomplete[] = "Installation incomplete";
+constexpr char kAborted[] = "Installation aborted";
+constexpr char kLowSpace[] =
+    "You need at least 32MB free to install the Maximum setup option.  Please free some space and "
+    "click OK to continue or Cancel to abort.";
+constexpr char kNotCopiedHead[] = "These files could not be copied:\n";
+constexpr char kNeedFullPath[] =
+    "Please enter the full path of the directory to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm.";
+constexpr char kComplete[] = "Uninstall complete";
+constexpr char kFilesNotFound[] =
+    "Uninstall complete\n\nThe game's files were not found and were left in place.";
+constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
+
+constexpr char kPrivateCd[] = "R:\\";
+constexpr char kRoomyDrive[] = "S:\\";
+constexpr char kSmallFolder[] = "S:\\Games";
+constexpr char kDefaultDir[] = "c:\\Program Files\\Bsm\\";
+
+// Controls: 100 + their index in the form's layout.
+constexpr int kMenuLabel1 = 101;
+constexpr int kMenuFirstItem = 104;
+constexpr int kMenuExit = 106;
+constexpr int kDestEdit = 102;
+constexpr int kDestOK = 103;
+constexpr int kCopyLabel1 = 100;
+constexpr int kCopyFileName = 101;
+constexpr int kCopyProgress = 102;
+constexpr int kCopyDone = 103;
+
+const std::vector<std::string>& Entries() {
+  static const std::vector<std::string> entries = bsm::Manifest(/*isDemo=*/true, /*minimumSetup=*/false);
+  return entries;
+}
+
+// Manifest entries as the disk lists them: the "ads\" entries lie in the folder made as "Ads".
+std::vector<std::string> OnDisk(std::vector<std::string> entries) {
+  for (std::string& e : entries) {
+    if (e.rfind("ads\\", 0) == 0) e.replace(0, 3, "Ads");
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+[[maybe_unused]] std::vector<std::string> EntriesWithout(const std::vector<std::string>& gone) {
+  std::vector<std::string> rest;
+  for (const std::string& e : Entries()) {
+    if (std::find(gone.begin(), gone.end(), e) == gone.end()) rest.push_back(e);
+  }
+  return rest;
+}
+
+[[maybe_unused]] std::string NoSlash(std::string dir) {
+  if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
+std::string Quoted(const std::string& dir) { return "\"" + dir + "setup.exe\" /u"; }
+
+std::string Group() { return e2e::GroupFolder(true); }
+
+// A message box the player must meet, and the answer given.
+struct Box {
+  std::string caption, text;
+  int answer;
+};
+
+Box CopyError(const std::string& source, const std::string& target, DWORD error, int answer) {
+  return {"Error", "Could not copy " + source + " to " + target + ".\n" + e2e::SystemReason(error), answer};
+}
+
+[[maybe_unused]] Box NotCopied(const std::vector<std::string>& targets) {
+  std::string text = kNotCopiedHead;
+  for (const std::string& t : targets) text += "\n" + t;
+  return {"Warning", text, IDOK};
+}
+
+// Paths outside the default destination that rows install into; cleaned before and after.
+const char* const kScratchDirs[] = {"C:\\X", "C:\\Games", "C:\\Bsm", "C:\\LongPath", "C:\\Gone"};
+constexpr char kScratchFile[] = "C:\\BsmFile";
+
+// The game installed into a drive's root leaves its files there; only those go.
+void CleanDriveRootInstall() {
+  for (const std::string& e : Entries()) {
+    SetFileAttributesA(("C:\\" + e).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(("C:\\" + e).c_str());
+  }
+  for (const char* d : {"C:\\Ads", "C:\\Music", "C:\\sfx"}) RemoveDirectoryA(d);
+}
+
+class Reliability : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clean();
+    e2e::PutSetupOnCd();
+    programs_ = e2e::ProgramsFolder();
+    ASSERT_FALSE(programs_.empty()) << "the prefix has no Start-menu Programs folder";
+    if (HavePrivateCd()) {
+      const std::string target = std::string(kPrivateCd) + "setup.exe";
+      SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ASSERT_TRUE(CopyFileA(e2e::SetupUnderTest().c_str(), target.c_str(), FALSE));
+      privateCdBefore_ = e2e::ListFiles(kPrivateCd);
+    }
+  }
+
+  void TearDown() override {
+    for (const ui::Process& p : processes_) p.Kill();
+    for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
+    if (e2e::ProgramsFolder() != programs_) {
+      e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", programs_);
+    }
+    Clean();
+  }
+
+  static void Clean() {
+    e2e::CleanMachine();
+    for (const char* d : kScratchDirs) e2e::RemoveTree(d);
+    DeleteFileA(kScratchFile);
+    CleanDriveRootInstall();
+    if (DirExists(kSmallFolder)) {
+      for (const std::string& name : e2e::ListDirs(kSmallFolder)) e2e::RemoveTree(std::string(kSmallFolder) + "\\" + name);
+      for (const std::string& name : e2e::ListFiles(kSmallFolder)) DeleteFileA((std::string(kSmallFolder) + "\\" + name).c_str());
+    }
+  }
+
+  static bool HavePrivateCd() { return DirExists(kPrivateCd); }
+  static bool HaveSmallFolder() { return DirExists(kSmallFolder); }
+
+  // ---- The program.
+
+  // setup.exe started from a CD's root with that root as working directory, as autorun or a
+  // player starts it; its main window.
+  HWND StartFromCd(const std::string& cdRoot = e2e::kCdRoot) {
+    return Start(cdRoot + "setup.exe", cdRoot, kMenuCaption);
+  }
+
+  // The installed copy started with "/u" from the install directory, as the group's
+  // "Uninstall" shortcut starts it.
+  HWND StartUninstall(const std::string& dir) {
+    HWND menu = Start(Quoted(dir), dir, kUninstallCaption);
+    EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, kMenuLabel1)) == kUninstallItem; }, kWaitMs));
+    return menu;
+  }
+
+  HWND Start(const std::string& commandLine, const std::string& workingDir, const char* caption) {
+    processes_.push_back(ui::Process::Start(commandLine, workingDir));
+    pid_ = processes_.back().Pid();
+    HWND w = ui::WaitForWindow(caption, pid_, kWaitMs);
+    if (!w) throw std::runtime_error(std::string("no window \"") + caption + "\" after " + commandLine);
+    return w;
+  }
+
+  const ui::Process& Current() const { return processes_.back(); }
+
+  // The first item's click; the destination dialog, with `destination` typed into it, confirmed.
+  void ChooseDestination(HWND menu, const std::string& destination) {
+    ui::ClickButton(ui::Control(menu, kMenuFirstItem));
+    HWND dialog = ui::WaitForWindow(kDestinationCaption, pid_, kWaitMs);
+    if (!dialog) throw std::runtime_error("no destination dialog");
+    ui::SetEditText(ui::Control(dialog, kDestEdit), destination);
+    ui::ClickButton(ui::Control(dialog, kDestOK));
+  }
+
+  // The next message box of the program; it must be `want`, and gets its answer.
+  void Meet(const Box& want) {
+    const auto got = ui::WaitForMessageBox(pid_, kRunMs);
+    ASSERT_TRUE(got.has_value()) << "no box \"" << want.text << "\"";
+    EXPECT_EQ(got->caption, want.caption);
+    EXPECT_EQ(got->text, want.text);
+    ASSERT_TRUE(ui::AnswerMessageBox(*got, want.answer, kWaitMs));
+  }
+
+  void MeetAll(const std::vector<Box>& boxes) {
+    for (const Box& b : boxes) {
+      Meet(b);
+      if (HasFatalFailure()) return;
+    }
+  }
+
+  // No message box of the program is open.
+  void ExpectNoBox() {
+    for (HWND w : ui::FindWindows(pid_)) EXPECT_NE(ui::ClassName(w), "#32770") << "a box is open: " << ui::Text(w);
+  }
+
+  HWND CopyDialog() {
+    HWND dlg = ui::WaitForWindow(kCopyCaption, pid_, kWaitMs);
+    if (!dlg) throw std::runtime_error("no copy dialog");
+    return dlg;
+  }
+
+  // Waits for the run's end (the copy dialog's OK usable) and returns the dialog's closing text.
+  static std::string RunEnd(HWND copyDlg) {
+    HWND done = ui::Control(copyDlg, kCopyDone);
+    if (!ui::WaitUntil([&] { return ui::IsEnabled(done); }, kRunMs)) {
+      throw std::runtime_error("the run never ended; the copy dialog reads \"" +
+                               ui::Text(ui::Control(copyDlg, kCopyFileName)) + "\"");
+    }
+    return ui::Text(ui::Control(copyDlg, kCopyFileName));
+  }
+
+  static void CloseCopyDialog(HWND copyDlg) {
+    ui::ClickButton(ui::Control(copyDlg, kCopyDone));
+    EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
+  }
+
+  // Leaves through the menu's Exit item; the exit code.
+  std::optional<DWORD> ExitFrom(HWND menu) {
+    EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs)) << "the menu is still disabled";
+    ui::ClickButton(ui::Control(menu, kMenuExit));
+    return Current().WaitExit(kWaitMs);
+  }
+
+  // A whole install from the sample CD into `dir` (as typed), answered by nothing but OK.
+  void InstallThrough(const std::string& typed, const std::string& cdRoot = e2e::kCdRoot) {
+    HWND menu = StartFromCd(cdRoot);
+    ChooseDestination(menu, typed);
+    HWND copyDlg = CopyDialog();
+    ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
+    CloseCopyDialog(copyDlg);
+    ASSERT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+    e2e::CloseFolderWindows("Brassmoor");
+  }
+
+  // The uninstall from the installed copy; the text of its closing message.
+  std::string UninstallFrom(const std::string& dir) {
+    HWND menu = StartUninstall(dir);
+    ui::ClickButton(ui::Control(menu, kMenuFirstItem));
+    const auto box = ui::WaitForMessageBox(pid_, kRunMs);
+    if (!box) {
+      ADD_FAILURE() << "no message after the uninstall";
+      return {};
+    }
+    EXPECT_EQ(box->caption, kAppTitle);
+    EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+    EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+    return box->text;
+  }
+
+  // ---- What is on the machine.
+
+  // Every manifest file in `dir`, byte for byte the CD's, with the archive attribute alone.
+  // Unless `dir` is a drive's root, nothing else lies there but `extra`.
+  static void ExpectInstalled(const std::string& dir, const std::vector<std::string>& entries,
+                              const std::vector<std::string>& extra = {}) {
+    for (const std::string& e : entries) {
+      const std::string target = dir + e;
+      EXPECT_EQ(e2e::Attributes(target), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE)) << target;
+      EXPECT_TRUE(e2e::ReadWholeFile(target) == e2e::ReadWholeFile(std::string(e2e::kCdRoot) + e))
+          << target << " differs from the CD's";
+    }
+    if (dir.size() > 3) {
+      std::vector<std::string> expected = OnDisk(entries);
+      expected.insert(expected.end(), extra.begin(), extra.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(e2e::ListFiles(dir), expected);
+    }
+  }
+
+  // The record as the install writes it for `dir`, and the Start-menu group with its five
+  // entries; or neither when `dir` is empty.
+  static void ExpectRecordAndGroup(const std::string& dir) {
+    if (dir.empty()) {
+      EXPECT_FALSE(e2e::RecordExists());
+      EXPECT_FALSE(DirExists(Group()));
+      return;
+    }
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), Quoted(dir));
+    EXPECT_EQ(e2e::ListFiles(Group()).size(), 5u);
+  }
+
+  // The private CD holds what it held at the start, and nothing more.
+  void ExpectPrivateCdUnchanged() {
+    if (HavePrivateCd()) {
+      EXPECT_EQ(e2e::ListFiles(kPrivateCd), privateCdBefore_);
+    }
+  }
+
+  std::deque<ui::Process> processes_;
+  DWORD pid_ = 0;
+  std::string programs_;
+  std::vector<std::string> privateCdBefore_;
+  std::vector<std::function<void()>> undo_;
+};
+
+// =============================================================================================
+// Destinations, as the player types them into the destination dialog. The run is started from
+// the private CD, so that a destination taken relative to the working directory could spoil
+// only that copy; each row then checks that even the copy is as it was.
+
+struct DestinationCase {
+  const char* name;
+  std::function<std::string()> typed;
+  std::function<void()> before;  // the machine's state before the run
+  std::function<std::vector<Box>()> boxes;
+  const char* closing;     // the copy dialog's last text; null: no copy dialog at all
+  std::string installDir;  // where the game must be afterwards; empty: nowhere
+  std::function<void()> after;  // further checks of what is left
+};
+
+void PrintTo(const DestinationCase& c, std::ostream* os) { *os << c.name; }
+
+class Destination : public Reliability, public ::testing::WithParamInterface<DestinationCase> {};
+
+// A path of 288 characters: three folders of 90 characters below C:\LongPath, then "Bsm".
+std::string LongDestination() {
+  return "c:\\LongPath\\" + std::string(90, 'a') + "\\" + std::string(90, 'b') + "\\" + std::string(90, 'c') +
+         "\\Bsm";
+}
+
+TEST_P(Destination, EndsAsThePlayerExpects) {
+  const DestinationCase& c = GetParam();
+  ASSERT_TRUE(HavePrivateCd()) << "no private CD R: (tests/e2e/reliability_drives.sh up)";
+  if (c.before) c.before();
+  const std::string typed = c.typed();
+
+  HWND menu = StartFromCd(kPrivateCd);
+  ChooseDestination(menu, typed);
+  MeetAll(c.boxes ? c.boxes() : std::vector<Box>{});
+  if (HasFatalFailure()) return;
+  if (c.closing) {
+    HWND copyDlg = CopyDialog();
+    EXPECT_EQ(RunEnd(copyDlg), c.closing);
+    EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, kCopyProgress)) == 100, std::string(c.closing) != kAborted);
+    ExpectNoBox();
+    CloseCopyDialog(copyDlg);
+  } else {
+    EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs));
+    for (HWND w : ui::FindWindows(pid_)) {
+      EXPECT_NE(ui::Text(w), kCopyCaption);
+      EXPECT_NE(ui::Text(w), kDestinationCaption);
+    }
+  }
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+
+  if (!c.installDir.empty()) ExpectInstalled(c.installDir, Entries());
+  ExpectRecordAndGroup(c.installDir);
+  ExpectPrivateCdUnchanged();
+  if (c.after) c.after();
+}
+
+const std::string kFirst = "core.kvd";
+const std::string kFirstOnCd = std::string(kPrivateCd) + kFirst;
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, Destination,
+    ::testing::Values(
+        // The root of drive C (three characters): the game's files and folders go into the
+        // root, as asked; the record names it and the uninstall finds it.
+        DestinationCase{"DriveRoot", [] { return std::string("c:\\"); }, nullptr, nullptr, kSucceeded, "c:\\",
+                        [] {
+                          for (const char* d : {"C:\\Ads", "C:\\Music", "C:\\sfx"}) EXPECT_TRUE(DirExists(d)) << d;
+                        }},
+        // Four characters: the folder is made and gets its backslash.
+        DestinationCase{"FourCharacters", [] { return std::string("c:\\X"); }, nullptr, nullptr, kSucceeded,
+                        "c:\\X\\", nullptr},
+        // Relative to nothing the player can see (the working directory is the CD): refused
+        // with a message, and the dialog's action ends as after Cancel. Nothing is written,
+        // not even on the CD.
+        DestinationCase{"Relative", [] { return std::string("Games\\Bsm"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kNeedFullPath, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("R:\\Games")); }},
+        // A network share that is not there: its free space cannot be measured, so the
+        // low-space message comes first; after OK the first copy fails and Abort ends the run
+        // with nothing made. (Wine reports the share it cannot reach as a path not found.)
+        DestinationCase{"UncShare", [] { return std::string("\\\\server\\share\\Bsm"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kLowSpace, IDOK},
+                                                  CopyError(kFirstOnCd, "\\\\server\\share\\Bsm\\" + kFirst,
+                                                            ERROR_PATH_NOT_FOUND, IDABORT)};
+                        },
+                        kAborted, "", nullptr},
+        // A drive that does not exist: the same road.
+        DestinationCase{"MissingDrive", [] { return std::string("n:\\Bsm"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kLowSpace, IDOK},
+                                                  CopyError(kFirstOnCd, "n:\\Bsm\\" + kFirst, ERROR_PATH_NOT_FOUND,
+                                                            IDABORT)};
+                        },
+                        kAborted, "", [] { EXPECT_FALSE(DirExists("N:\\")); }},
+        // Longer than 260 characters: the system refuses it; Abort takes away the folders the
+        // run could make on the way.
+        DestinationCase{"LongerThan260", LongDestination, nullptr,
+                        [] {
+                          return std::vector<Box>{CopyError(kFirstOnCd, LongDestination() + "\\" + kFirst,
+                                                            ERROR_PATH_NOT_FOUND, IDABORT)};
+                        },
+                        kAborted, "", [] { EXPECT_FALSE(DirExists("C:\\LongPath")); }},
+        // A character the file system refuses.
+        DestinationCase{"RefusedCharacter", [] { return std::string("c:\\a|b"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{
+                              CopyError(kFirstOnCd, "c:\\a|b\\" + kFirst, ERROR_INVALID_NAME, IDABORT)};
+                        },
+                        kAborted, "", [] { EXPECT_FALSE(DirExists("c:\\a")); }},
+        // Trailing blanks and dots, which the system drops from a folder's name: the game goes
+        // into the folder the system makes, and the record names that folder.
+        DestinationCase{"TrailingBlanksAndDots", [] { return std::string("c:\\Games\\Bsm. . "); }, nullptr, nullptr,
+                        kSucceeded, "c:\\Games\\Bsm\\",
+                        [] { EXPECT_EQ(e2e::ListDirs("c:\\Games"), std::vector<std::string>{"Bsm"}); }},
+        // A file where the folder should be: every copy fails; Abort leaves the player's file
+        // as it was.
+        DestinationCase{"ExistingFile", [] { return std::string(kScratchFile); },
+                        [] { e2e::WriteWholeFile(kScratchFile, "the player's file"); },
+                        [] {
+                          return std::vector<Box>{CopyError(kFirstOnCd, std::string(kScratchFile) + "\\" + kFirst,
+                                                            ERROR_PATH_NOT_FOUND, IDABORT)};
+                        },
+                        kAborted, "",
+                        [] {
+                          EXPECT_TRUE(FileExists(kScratchFile));
+                          EXPECT_EQ(e2e::ReadWholeFile(kScratchFile), "the player's file");
+                        }}),
+    [](const ::testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
