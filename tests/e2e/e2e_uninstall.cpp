@@ -1,0 +1,475 @@
+// The uninstall run end to end: the real setup.exe started with "/u" (as the Start-menu
+// shortcut, the system's Add/Remove list or a player starts it), driven through its menu, and
+// what it leaves on the disk, in the registry and in the Start menu.
+//
+// Most tests plant an installed game themselves (files, record, group), so that they do not
+// hang on the install; one installs through the program's own dialogs and then uninstalls.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "install/manifest.h"
+#include "install/start_menu_paths.h"
+#include "tools/uidriver/uidriver.h"
+
+namespace {
+
+namespace ui = bsm::ui;
+using e2e::DirExists;
+using e2e::FileExists;
+
+constexpr DWORD kWaitMs = 30000;
+
+constexpr char kMenuCaption[] = "Brassmoor Installation";
+constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
+constexpr char kUninstallItem[] = "Uninstall Brassmoor";
+constexpr char kMessageCaption[] = "Brassmoor Install";
+constexpr char kComplete[] = "Uninstall complete";
+constexpr char kNotFound[] = "Uninstall complete\n\nThe game's files were not found and were left in place.";
+constexpr char kNotRemovedHead[] = "Uninstall complete, but these files could not be removed:\n";
+
+// The main window's controls: 100 + their index in its layout.
+constexpr int kLabel1Id = 101;
+constexpr int kBsmInstallId = 104;
+constexpr int kExitId = 106;
+
+// The default destination, with the blank that makes the record quote its path.
+constexpr char kDefaultDir[] = "C:\\Program Files\\Bsm\\";
+// A destination without a blank, where an unquoted record still works.
+constexpr char kPlainDir[] = "C:\\Games\\Bsm\\";
+// A folder that holds files named like the game's but is no installation.
+constexpr char kDecoyDir[] = "C:\\Decoy\\";
+
+const bool kIsDemo = !e2e::IsFullEdition();
+
+std::string NoSlash(std::string dir) {
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
+std::string Quoted(const std::string& dir) { return "\"" + dir + "setup.exe\" /u"; }
+std::string Unquoted(const std::string& dir) { return dir + "setup.exe /u"; }
+
+// The folder's 8.3 name, as the system makes it ("C:\PROG~FBU\Bsm\").
+std::string ShortName(const std::string& dir) {
+  std::string out(GetShortPathNameA(dir.c_str(), nullptr, 0), '\0');
+  out.resize(GetShortPathNameA(dir.c_str(), out.data(), static_cast<DWORD>(out.size())));
+  EXPECT_FALSE(out.empty() || out == dir) << "no short name for " << dir;
+  return out;
+}
+
+std::string GroupFolder() { return e2e::GroupFolder(kIsDemo); }
+
+// The five entries the install puts into the group.
+std::vector<std::string> GroupEntries() { return bsm::GroupEntryFiles(GroupFolder(), kIsDemo); }
+
+// The installation record as the install writes it, with `uninstallString` as its command.
+void WriteRecord(const std::string& uninstallString) {
+  e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", uninstallString);
+  e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName", "Brassmoor");
+}
+
+// The Start-menu group with its five entries. What they hold does not matter to the uninstall.
+void PlantGroup() {
+  e2e::MakeDirs(GroupFolder());
+  for (const std::string& entry : GroupEntries()) e2e::WriteWholeFile(entry, "entry");
+}
+
+// What an install into `dir` leaves: the folders it creates, every manifest file (setup.exe
+// the real program, the others stand-ins), the group and the record.
+void PlantInstall(const std::string& dir, const std::string& uninstallString, bool minimumSetup = false) {
+  e2e::MakeDirs(NoSlash(dir));
+  for (const char* sub : {"Ads", "Music", "sfx"}) {
+    if (!(minimumSetup && std::string(sub) == "Music")) CreateDirectoryA((dir + sub).c_str(), nullptr);
+  }
+  for (const std::string& entry : bsm::Manifest(kIsDemo, minimumSetup)) {
+    if (entry == "setup.exe") {
+      ASSERT_TRUE(CopyFileA(e2e::SetupUnderTest().c_str(), (dir + entry).c_str(), FALSE)) << dir;
+    } else {
+      e2e::WriteWholeFile(dir + entry, "stand-in for " + entry);
+    }
+  }
+  PlantGroup();
+  WriteRecord(uninstallString);
+}
+
+// The message box's icon, if it shows one.
+bool ShowsIcon(HWND box) {
+  for (const ui::ControlInfo& c : ui::Controls(box)) {
+    if (c.visible && lstrcmpiA(c.className.c_str(), "Static") == 0 &&
+        (GetWindowLongA(c.hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      // The box keeps its icon control even without an icon; what counts is what it holds.
+      DWORD_PTR icon = 0;
+      if (SendMessageTimeoutA(c.hwnd, STM_GETICON, 0, 0, SMTO_NORMAL, kWaitMs, &icon) && icon) return true;
+    }
+  }
+  return false;
+}
+
+class Uninstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::CleanMachine();
+    for (const char* dir : {kPlainDir, kDecoyDir}) e2e::RemoveTree(NoSlash(dir));
+    savedPrograms_ = e2e::ProgramsFolder();
+    ASSERT_FALSE(savedPrograms_.empty()) << "the prefix has no Start-menu Programs folder";
+  }
+
+  void TearDown() override {
+    for (const ui::Process& p : processes_) p.Kill();
+    if (e2e::ProgramsFolder() != savedPrograms_) {
+      e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", savedPrograms_);
+    }
+    e2e::CleanMachine();
+    for (const char* dir : {kPlainDir, kDecoyDir}) e2e::RemoveTree(NoSlash(dir));
+  }
+
+  // Starts a program and keeps it, so that teardown ends it should a test fail half-way.
+  const ui::Process& Start(const std::string& commandLine, const std::string& workingDir) {
+    processes_.push_back(ui::Process::Start(commandLine, workingDir));
+    return processes_.back();
+  }
+
+  // The installed copy started with "/u" from the install directory, as the group's
+  // "Uninstall" shortcut starts it; returns its menu window.
+  HWND StartUninstall(const std::string& dir, DWORD* pid = nullptr) {
+    const ui::Process& p = Start("\"" + dir + "setup.exe\" /u", dir);
+    if (pid) *pid = p.Pid();
+    return WaitForMenu(p.Pid());
+  }
+
+  static HWND WaitForMenu(DWORD pid) {
+    HWND menu = ui::WaitForWindow(kUninstallCaption, pid, kWaitMs);
+    EXPECT_NE(menu, nullptr) << "no window \"" << kUninstallCaption << "\"";
+    // The activation sets the caption first and the item's text after it.
+    if (menu) {
+      EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, kLabel1Id)) == kUninstallItem; }, kWaitMs))
+          << "the first item reads \"" << ui::Text(ui::Control(menu, kLabel1Id)) << "\"";
+    }
+    return menu;
+  }
+
+  // Clicks the first item, waits for the closing message, checks its box and closes it with
+  // OK; returns the message's text.
+  static std::string UninstallAndRead(HWND menu) {
+    ui::ClickButton(ui::Control(menu, kBsmInstallId));
+    const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), kWaitMs);
+    if (!box) {
+      ADD_FAILURE() << "no message after the uninstall";
+      return {};
+    }
+    EXPECT_EQ(box->caption, kMessageCaption);
+    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(ShowsIcon(box->hwnd));
+    EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+    return box->text;
+  }
+
+  // Clicks the first item and expects it to do nothing that shows: the click is handled to
+  // its end (a message box would hold it up) and no box is open afterwards.
+  static void ClickFindsNothing(HWND menu) {
+    DWORD_PTR result = 0;
+    const bool handled = SendMessageTimeoutA(ui::Control(menu, kBsmInstallId), BM_CLICK, 0, 0,
+                                             SMTO_NORMAL, kWaitMs, &result) != 0;
+    EXPECT_TRUE(handled) << "the click is still being handled: a message box?";
+    for (HWND w : ui::FindWindows(ui::WindowPid(menu))) {
+      EXPECT_NE(ui::ClassName(w), "#32770") << "a box \"" << ui::Text(w) << "\" is open";
+    }
+  }
+
+  // Leaves through the menu's Exit item and returns the exit code.
+  static std::optional<DWORD> ExitFrom(HWND menu, const ui::Process& p) {
+    ui::ClickButton(ui::Control(menu, kExitId));
+    return p.WaitExit(kWaitMs);
+  }
+
+  std::deque<ui::Process> processes_;  // a deque keeps references to them valid
+  std::string savedPrograms_;
+};
+
+// The whole run from the installed copy: the game's files and folders, the record and the
+// Start-menu entries go; the player's own files, the folders that hold them, the running
+// setup.exe and the install directory stay.
+TEST_F(Uninstall, FromTheInstalledCopyRemovesTheGameAndKeepsThePlayersFiles) {
+  PlantInstall(kDefaultDir, Quoted(kDefaultDir));
+  e2e::WriteWholeFile(std::string(kDefaultDir) + "SAVEGAME.SAV", "the player's game");
+  e2e::WriteWholeFile(std::string(kDefaultDir) + "sfx\\mine.sfx", "the player's sound");
+  e2e::WriteWholeFile(GroupFolder() + "\\notes.txt", "the player's notes");
+
+  DWORD pid = 0;
+  HWND menu = StartUninstall(kDefaultDir, &pid);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(UninstallAndRead(menu), kComplete);
+
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir),
+            (std::vector<std::string>{"SAVEGAME.SAV", "setup.exe", "sfx\\mine.sfx"}));
+  EXPECT_EQ(e2e::ListDirs(kDefaultDir), std::vector<std::string>{"sfx"});
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_EQ(e2e::ListFiles(GroupFolder()), std::vector<std::string>{"notes.txt"});
+
+  // The menu keeps its uninstall face; its first item now finds no record.
+  EXPECT_EQ(ui::Text(menu), kUninstallCaption);
+  EXPECT_EQ(ui::Text(ui::Control(menu, kLabel1Id)), kUninstallItem);
+  e2e::WriteWholeFile(std::string(kDefaultDir) + "core.kvd", "put back by the player");
+  ClickFindsNothing(menu);
+  EXPECT_TRUE(FileExists(std::string(kDefaultDir) + "core.kvd"));
+
+  EXPECT_EQ(ExitFrom(menu, processes_.back()), std::optional<DWORD>(0));
+}
+
+// The ways the uninstall gets started, and the record forms they read. Each removes the whole
+// game but the running setup.exe, and says so plainly.
+struct StartCase {
+  const char* name;
+  const char* dir;
+  enum { Quoted, Unquoted, QuotedShortName } record;
+  enum { Shortcut, RecordedCommand, AddRemoveList, ShortPath } how;
+  bool programsValueMissing;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class UninstallStarted : public Uninstall, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(UninstallStarted, RemovesTheGameButTheRunningCopy) {
+  const StartCase& c = GetParam();
+  const std::string dir = c.dir;
+  e2e::MakeDirs(NoSlash(dir));  // a folder has a short name only once it is there
+  const std::string record = c.record == StartCase::Quoted     ? Quoted(dir)
+                             : c.record == StartCase::Unquoted ? Unquoted(dir)
+                                                               : Quoted(ShortName(dir));
+  PlantInstall(dir, record);
+  if (c.programsValueMissing) e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
+
+  HWND menu = nullptr;
+  switch (c.how) {
+    case StartCase::Shortcut:
+      menu = StartUninstall(dir);
+      break;
+    case StartCase::RecordedCommand:
+      // The command exactly as recorded, with no working directory of its own.
+      menu = WaitForMenu(Start(record, "C:\\").Pid());
+      break;
+    case StartCase::AddRemoveList:
+      // Wine's list of installed programs runs the recorded command.
+      Start("uninstaller.exe --remove Brassmoor", "C:\\");
+      menu = WaitForMenu(0);
+      break;
+    case StartCase::ShortPath:
+      menu = WaitForMenu(Start(ShortName(dir) + "setup.exe /u", ShortName(dir)).Pid());
+      break;
+  }
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(UninstallAndRead(menu), kComplete);
+
+  EXPECT_EQ(e2e::ListFiles(dir), std::vector<std::string>{"setup.exe"});
+  EXPECT_TRUE(e2e::ListDirs(dir).empty());
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(DirExists(GroupFolder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UninstallStarted,
+    ::testing::Values(
+        StartCase{"ShortcutQuotedRecord", kDefaultDir, StartCase::Quoted, StartCase::Shortcut, false},
+        StartCase{"RecordedCommandUnquoted", kPlainDir, StartCase::Unquoted, StartCase::RecordedCommand, false},
+        StartCase{"RecordedCommandQuoted", kDefaultDir, StartCase::Quoted, StartCase::RecordedCommand, false},
+        StartCase{"AddRemoveListDefaultDestination", kDefaultDir, StartCase::Quoted, StartCase::AddRemoveList, false},
+        StartCase{"AddRemoveListUnquoted", kPlainDir, StartCase::Unquoted, StartCase::AddRemoveList, false},
+        // The running copy is known whichever name of the folder the record or the start uses.
+        StartCase{"StartedByTheShortName", kDefaultDir, StartCase::Quoted, StartCase::ShortPath, false},
+        StartCase{"ShortNameInTheRecord", kDefaultDir, StartCase::QuotedShortName, StartCase::Shortcut, false},
+        StartCase{"NoProgramsValueInShellFolders", kDefaultDir, StartCase::Quoted, StartCase::Shortcut, true}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+// A minimum setup never had music: its absence is no failure and is not mentioned.
+TEST_F(Uninstall, MinimumSetupSaysNothingOfTheMissingMusic) {
+  PlantInstall(kDefaultDir, Quoted(kDefaultDir), /*minimumSetup=*/true);
+  HWND menu = StartUninstall(kDefaultDir);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(UninstallAndRead(menu), kComplete);
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir), std::vector<std::string>{"setup.exe"});
+  EXPECT_TRUE(e2e::ListDirs(kDefaultDir).empty());
+}
+
+// Files that are there but cannot go are named, in manifest order; files already gone are not.
+// The folder that still holds one stays; everything else goes as usual.
+TEST_F(Uninstall, FilesThatCannotBeDeletedAreListed) {
+  const std::string dir = kDefaultDir;
+  PlantInstall(dir, Quoted(dir));
+  const std::string locked = dir + "core.kvd";
+  const std::string readOnly = dir + "ads\\BILL3.PCX";
+  ASSERT_TRUE(DeleteFileA((dir + "walk.txt").c_str()));  // the player deleted it
+  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  // Held open by this process, without leave to delete it.
+  HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+  HWND menu = StartUninstall(dir);
+  ASSERT_NE(menu, nullptr);
+  const std::string message = UninstallAndRead(menu);
+  CloseHandle(held);
+
+  EXPECT_EQ(message, std::string(kNotRemovedHead) + "\n" + locked + "\n" + readOnly);
+  EXPECT_EQ(e2e::ListFiles(dir), (std::vector<std::string>{"Ads\\BILL3.PCX", "core.kvd", "setup.exe"}));
+  EXPECT_EQ(e2e::ListDirs(dir), std::vector<std::string>{"Ads"});
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(DirExists(GroupFolder()));
+}
+
+// A record that names no directory, a relative one, or one that is not there: the program
+// would otherwise delete, relative to the folder it runs in, files that are not the game's.
+// The decoy folder it runs from holds such files; they all stay. The record and the group go.
+class UninstallRecordWithoutDirectory : public Uninstall, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UninstallRecordWithoutDirectory, LeavesFilesInPlaceAndSaysSo) {
+  const std::string decoy = kDecoyDir;
+  e2e::MakeDirs(NoSlash(decoy));
+  for (const char* sub : {"ads", "Music", "sfx"}) CreateDirectoryA((decoy + sub).c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(e2e::SetupUnderTest().c_str(), (decoy + "setup.exe").c_str(), FALSE));
+  for (const char* entry : {"core.kvd", "bsmw.exe", "ads\\BILL1.PCX", "sfx\\TAP.sfx", "readme.txt"}) {
+    e2e::WriteWholeFile(decoy + entry, "not the game's");
+  }
+  const std::vector<std::string> filesBefore = e2e::ListFiles(decoy);
+  PlantGroup();
+  WriteRecord(GetParam());
+
+  HWND menu = WaitForMenu(Start("\"" + decoy + "setup.exe\" /u", decoy).Pid());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(UninstallAndRead(menu), kNotFound);
+
+  EXPECT_EQ(e2e::ListFiles(decoy), filesBefore);
+  EXPECT_EQ(e2e::ListDirs(decoy), (std::vector<std::string>{"Music", "ads", "sfx"}));
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(DirExists(GroupFolder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UninstallRecordWithoutDirectory,
+                         ::testing::Values("",                               // empty
+                                           "setup.exe /u",                   // 12 characters
+                                           "\"setup.exe\" /u",               // quoted, no folder
+                                           ".\\setup.exe /u",                // the current folder
+                                           "C:setup.exe /u",                 // the drive's current folder
+                                           "\\setup.exe /u",                 // the current drive's root
+                                           "C:\\No Such Folder\\setup.exe /u"));  // rooted, not there
+
+// A record whose command is not a text: the registry's error, and nothing removed, the record
+// included. Met at the start, the error ends the menu's activation before it reads "/u", so
+// the menu never offers the uninstall; met by the run itself, it ends the run.
+TEST_F(Uninstall, RecordOfTheWrongTypeRemovesNothing) {
+  constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
+  PlantInstall(kDefaultDir, Quoted(kDefaultDir));
+  const std::vector<std::string> filesBefore = e2e::ListFiles(kDefaultDir);
+  auto expectNothingRemoved = [&] {
+    EXPECT_EQ(e2e::ListFiles(kDefaultDir), filesBefore);
+    EXPECT_TRUE(e2e::RecordExists());
+    EXPECT_EQ(e2e::ListFiles(GroupFolder()).size(), 5u);
+  };
+
+  e2e::WriteDwordValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", 1);
+  {
+    const ui::Process& p = Start("\"" + std::string(kDefaultDir) + "setup.exe\" /u", kDefaultDir);
+    const auto box = ui::WaitForMessageBox(p.Pid(), kWaitMs);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, kWrongType);
+    EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+    HWND menu = ui::WaitForWindow(kMenuCaption, p.Pid(), kWaitMs);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(ExitFrom(menu, p), std::optional<DWORD>(0));
+    expectNothingRemoved();
+  }
+
+  // The record turns bad while the uninstall menu is open.
+  WriteRecord(Quoted(kDefaultDir));
+  HWND menu = StartUninstall(kDefaultDir);
+  ASSERT_NE(menu, nullptr);
+  e2e::WriteDwordValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", 1);
+  ui::ClickButton(ui::Control(menu, kBsmInstallId));
+  const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), kWaitMs);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text, kWrongType);
+  EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+  expectNothingRemoved();
+  EXPECT_EQ(ExitFrom(menu, processes_.back()), std::optional<DWORD>(0));
+}
+
+// No record: the first item removes nothing and says nothing; the close box ends with 0.
+TEST_F(Uninstall, WithoutARecordNothingHappens) {
+  PlantInstall(kDefaultDir, Quoted(kDefaultDir));
+  e2e::DeleteRecord();
+  const std::vector<std::string> filesBefore = e2e::ListFiles(kDefaultDir);
+
+  DWORD pid = 0;
+  HWND menu = StartUninstall(kDefaultDir, &pid);
+  ASSERT_NE(menu, nullptr);
+  ClickFindsNothing(menu);
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir), filesBefore);
+  EXPECT_EQ(e2e::ListFiles(GroupFolder()).size(), 5u);
+
+  ui::Close(menu);
+  EXPECT_EQ(processes_.back().WaitExit(kWaitMs), std::optional<DWORD>(0));
+}
+
+// Two copies started with "/u" at once: the first removes the game, the second then finds no
+// record and does nothing.
+TEST_F(Uninstall, StartedTwiceTheSecondFindsNothing) {
+  PlantInstall(kDefaultDir, Quoted(kDefaultDir));
+  HWND first = StartUninstall(kDefaultDir);
+  HWND second = StartUninstall(kDefaultDir);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+
+  EXPECT_EQ(UninstallAndRead(first), kComplete);
+  e2e::WriteWholeFile(std::string(kDefaultDir) + "core.kvd", "put back by the player");
+  ClickFindsNothing(second);
+  EXPECT_TRUE(FileExists(std::string(kDefaultDir) + "core.kvd"));
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir), (std::vector<std::string>{"core.kvd", "setup.exe"}));
+
+  EXPECT_EQ(ExitFrom(second, processes_[1]), std::optional<DWORD>(0));
+  EXPECT_EQ(ExitFrom(first, processes_[0]), std::optional<DWORD>(0));
+}
+
+// Install through the program's own dialogs from the CD, then uninstall through the group's
+// "Uninstall" shortcut: what the one leaves, the other finds and removes.
+TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
+  e2e::PutSetupOnCd();
+  const ui::Process& installer = Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot);
+  HWND menu = ui::WaitForWindow(kMenuCaption, installer.Pid(), kWaitMs);
+  ASSERT_NE(menu, nullptr);
+  ui::ClickButton(ui::Control(menu, kBsmInstallId));
+  HWND destination = ui::WaitForWindow("Installation Directory", installer.Pid(), kWaitMs);
+  ASSERT_NE(destination, nullptr);
+  ui::ClickButton(ui::ControlByText(destination, "OK"));
+  HWND copy = ui::WaitForWindow("Copying Files", installer.Pid(), kWaitMs);
+  ASSERT_NE(copy, nullptr);
+  HWND done = ui::ControlByText(copy, "OK");
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, 120000));
+  ui::ClickButton(done);
+  ASSERT_TRUE(ui::WaitForWindowGone(copy, kWaitMs));
+  EXPECT_EQ(ExitFrom(menu, installer), std::optional<DWORD>(0));
+  // The install shows the new group in a shell window, which comes up on its own time; left
+  // open, it would wander to the Programs folder once the group is gone.
+  ui::WaitUntil([] { return e2e::CloseFolderWindows(kIsDemo ? "Brassmoor Demo" : "Brassmoor") > 0; }, kWaitMs);
+
+  ASSERT_TRUE(e2e::RecordExists());
+  ASSERT_EQ(e2e::ListFiles(kDefaultDir).size(), bsm::Manifest(kIsDemo, false).size());
+  std::vector<std::string> group = e2e::ListFiles(GroupFolder());
+  ASSERT_EQ(group.size(), 5u);
+
+  const auto link = e2e::ReadShellLink(GroupFolder() + "\\Uninstall.lnk");
+  ASSERT_TRUE(link.has_value());
+  HWND uninstallMenu = WaitForMenu(Start("\"" + link->target + "\" " + link->arguments, link->workingDir).Pid());
+  ASSERT_NE(uninstallMenu, nullptr);
+  EXPECT_EQ(UninstallAndRead(uninstallMenu), kComplete);
+
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir), std::vector<std::string>{"setup.exe"});
+  EXPECT_TRUE(e2e::ListDirs(kDefaultDir).empty());
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(DirExists(GroupFolder()));
+}
+
+}  // namespace
