@@ -1,0 +1,501 @@
+// Forms in this process: modal showing, the activation event, the default error box, message
+// boxes, the drive box and the progress bar. Needs a display (see forms_test_support.h).
+#include <gtest/gtest.h>
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>  // needs windows.h first
+// clang-format on
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+#include "forms_test_support.h"
+
+namespace {
+
+using namespace forms;
+using forms_test::BoxAnswerer;
+using forms_test::BoxSeen;
+using forms_test::DescribedCase;
+using forms_test::PumpPending;
+using forms_test::PumpUntil;
+
+const ::testing::Environment* const kDisplay =
+    ::testing::AddGlobalTestEnvironment(new forms_test::DisplayRequired);
+
+constexpr char kTitle[] = "Forms Test";
+
+FormLayout MainLayout() {
+  FormLayout f{"MainForm", "Main", 40, 40, 300, 200};
+  ControlLayout fail{ControlKind::Button, "Fail", 8, 8, 75, 25, "Fail"};
+  fail.tabOrder = 0;
+  ControlLayout quit{ControlKind::Button, "Quit", 8, 40, 75, 25, "Quit"};
+  quit.tabOrder = 1;
+  f.controls = {fail, quit};
+  return f;
+}
+
+FormLayout DialogLayout() {
+  FormLayout f{"Dialog", "Dialog", 120, 120, 260, 160};
+  ControlLayout ok{ControlKind::Button, "OK", 8, 8, 75, 25, "OK"};
+  ok.tabOrder = 0;
+  ok.modalResult = mrOk;
+  ControlLayout cancel{ControlKind::Button, "Cancel", 90, 8, 75, 25, "Cancel"};
+  cancel.tabOrder = 1;
+  cancel.modalResult = mrCancel;
+  ControlLayout retry{ControlKind::Button, "Retry", 172, 8, 75, 25, "Retry"};
+  retry.tabOrder = 2;
+  ControlLayout drives{ControlKind::DriveComboBox, "Drives", 8, 48, 145, 19};
+  drives.tabOrder = 3;
+  ControlLayout progress{ControlKind::ProgressBar, "Progress", 8, 88, 225, 25};
+  f.controls = {ok, cancel, retry, drives, progress};
+  return f;
+}
+
+class TMainForm : public TForm {
+ public:
+  TMainForm() : TForm(MainLayout()) {}
+};
+
+class TDialog : public TForm {
+ public:
+  TDialog() : TForm(DialogLayout()) {}
+};
+
+// Clicks a push button through the message queue, so that whatever loop runs handles it.
+void Click(TControl& button) { PostMessageA(button.Handle(), BM_CLICK, 0, 0); }
+
+HICON SystemIcon(LPCSTR id) { return LoadIconA(nullptr, id); }
+
+// Closes a modal form its test did not manage to close, so that a fault fails the test
+// instead of hanging it.
+class ModalGuard {
+ public:
+  explicit ModalGuard(const TForm& form) {
+    target_ = form.Handle();
+    fired_ = false;
+    timer_ = SetTimer(nullptr, 0, forms_test::kPatienceMs, &Fire);
+  }
+  ~ModalGuard() { KillTimer(nullptr, timer_); }
+  ModalGuard(const ModalGuard&) = delete;
+  ModalGuard& operator=(const ModalGuard&) = delete;
+  bool Fired() const { return fired_; }
+
+ private:
+  static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD) {
+    fired_ = true;
+    PostMessageA(target_, WM_CLOSE, 0, 0);
+  }
+  static inline HWND target_ = nullptr;
+  static inline bool fired_ = false;
+  UINT_PTR timer_;
+};
+
+class FormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The drive box starts on the drive that is current when it is made.
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    savedDirectory_ = cwd;
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+    Application().Initialize(GetModuleHandleA(nullptr));
+    Application().SetTitle(kTitle);
+    Application().CreateForm(main_);
+    Application().CreateForm(dialog_);
+  }
+  void TearDown() override {
+    Application().DestroyForms();
+    PumpPending();
+    SetCurrentDirectoryA(savedDirectory_.c_str());
+  }
+
+  // Shows the main form and waits until its activation ran.
+  void ShowMain() {
+    bool activated = false;
+    auto previous = main_->OnActivate;
+    main_->OnActivate = [&] {
+      activated = true;
+      if (previous) previous();
+    };
+    main_->Show();
+    ASSERT_TRUE(PumpUntil([&] { return activated; }));
+    main_->OnActivate = previous;
+  }
+
+  TMainForm* main_ = nullptr;
+  TDialog* dialog_ = nullptr;
+  std::string savedDirectory_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Modal showing.
+
+struct ModalCase {
+  const char* what;
+  std::function<void(TDialog&)> close;
+  int result;
+};
+
+class ModalTest : public FormsTest, public ::testing::WithParamInterface<ModalCase> {};
+
+TEST_P(ModalTest, ReturnsTheResultWithTheOwnerDisabledMeanwhile) {
+  const ModalCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(ShowMain());
+  dialog_->Control<TButton>("Retry").OnClick = [this] { dialog_->SetModalResult(mrRetry); };
+  int activations = 0;
+  bool ownerEnabled = true;
+  bool dialogShown = false;
+  dialog_->OnActivate = [&] {
+    ++activations;
+    ownerEnabled = IsWindowEnabled(main_->Handle()) != FALSE;
+    dialogShown = dialog_->Visible();
+    c.close(*dialog_);
+  };
+  // Twice: a second showing starts afresh.
+  for (int showing = 1; showing <= 2; ++showing) {
+    ModalGuard guard(*dialog_);
+    EXPECT_EQ(dialog_->ShowModal(), c.result) << c.what << ", showing " << showing;
+    ASSERT_FALSE(guard.Fired()) << "the dialog did not close";
+    EXPECT_EQ(dialog_->ModalResult(), c.result);
+    EXPECT_EQ(activations, showing) << "one activation per showing";
+    EXPECT_FALSE(ownerEnabled) << "the owner is disabled while the dialog is shown";
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(IsWindowEnabled(main_->Handle())) << "and enabled again afterwards";
+    EXPECT_FALSE(dialog_->Visible()) << "the dialog is hidden afterwards";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ModalTest,
+    ::testing::Values(
+        ModalCase{"button with mrOk", [](TDialog& d) { Click(d.Control<TButton>("OK")); }, mrOk},
+        ModalCase{"button with mrCancel", [](TDialog& d) { Click(d.Control<TButton>("Cancel")); },
+                  mrCancel},
+        ModalCase{"close box", [](TDialog& d) { PostMessageA(d.Handle(), WM_CLOSE, 0, 0); },
+                  mrCancel},
+        ModalCase{"handler setting the result",
+                  [](TDialog& d) { Click(d.Control<TButton>("Retry")); }, mrRetry}),
+    DescribedCase<ModalCase>::Name);
+
+// ---------------------------------------------------------------------------------------------
+// The activation event.
+
+TEST_F(FormsTest, ActivationRunsOncePerShowing) {
+  int mainActivations = 0;
+  main_->OnActivate = [&] { ++mainActivations; };
+  ASSERT_NO_FATAL_FAILURE(ShowMain());
+  PumpPending();
+  EXPECT_EQ(mainActivations, 1);
+
+  // A modal dialog closes and the main form is active again: still the same showing.
+  dialog_->OnActivate = [this] { Click(dialog_->Control<TButton>("OK")); };
+  {
+    ModalGuard guard(*dialog_);
+    ASSERT_EQ(dialog_->ShowModal(), mrOk);
+  }
+  ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == main_->Handle(); }));
+  PumpPending();
+  EXPECT_EQ(mainActivations, 1) << "closing a dialog does not run the activation again";
+
+  // Another window takes the activation and gives it back.
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SetActiveWindow(other);
+  PumpPending();
+  ASSERT_EQ(GetActiveWindow(), other);
+  SetActiveWindow(main_->Handle());
+  ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == main_->Handle(); }));
+  PumpPending();
+  DestroyWindow(other);
+  EXPECT_EQ(mainActivations, 1) << "activating again within one showing does not count";
+
+  // A form shown, hidden and shown again (modelessly) is activated once per showing.
+  int dialogActivations = 0;
+  dialog_->OnActivate = [&] { ++dialogActivations; };
+  for (int showing = 1; showing <= 2; ++showing) {
+    dialog_->Show();
+    ASSERT_TRUE(PumpUntil([&] { return dialogActivations == showing; })) << "showing " << showing;
+    PumpPending();
+    dialog_->Close();
+    PumpPending();
+    EXPECT_FALSE(dialog_->Visible());
+  }
+  EXPECT_EQ(dialogActivations, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The default error box: an exception that leaves an event handler is shown, and the message
+// loop goes on.
+
+struct ErrorCase {
+  const char* what;
+  // Binds a handler that throws, given the exception to throw, and starts it.
+  std::function<void(TMainForm&, const std::function<void()>&)> arrange;
+};
+
+class ErrorBoxTest : public FormsTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorBoxTest, ShowsTextWithStopUnderTheTitleAndTheLoopGoesOn) {
+  const ErrorCase& c = GetParam();
+  int thrown = 0;
+  GetParam().arrange(*main_, [&] {
+    ++thrown;
+    throw ERegistryException("Failed to set data for 'UninstallString'");
+  });
+  int quitClicks = 0;
+  main_->Control<TButton>("Quit").OnClick = [&] {
+    ++quitClicks;
+    main_->Close();  // ends Run's message loop
+  };
+
+  HWND quit = main_->Control<TButton>("Quit").Handle();
+  BoxAnswerer answerer(IDOK, [quit] { PostMessageA(quit, BM_CLICK, 0, 0); });
+  EXPECT_EQ(Application().Run(), 0) << c.what;
+  main_ = nullptr;  // Run destroyed the forms
+  dialog_ = nullptr;
+  const BoxSeen& box = answerer.Seen();
+  ASSERT_TRUE(box.found) << c.what << ": no error box";
+  EXPECT_EQ(box.caption, kTitle);
+  EXPECT_EQ(box.text, "Failed to set data for 'UninstallString'.");
+  EXPECT_EQ(box.icon, SystemIcon(IDI_ERROR));
+  EXPECT_EQ(box.buttons.size(), 1u);
+  EXPECT_NE(box.owner, nullptr) << "the box is modal to the program's window";
+  EXPECT_EQ(thrown, 1);
+  EXPECT_EQ(quitClicks, 1) << "the message loop went on after the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, ErrorBoxTest,
+    ::testing::Values(ErrorCase{"click handler",
+                                [](TMainForm& f, const std::function<void()>& fail) {
+                                  f.Control<TButton>("Fail").OnClick = fail;
+                                  f.OnActivate = [&f] { Click(f.Control<TButton>("Fail")); };
+                                }},
+                      ErrorCase{"activation handler",
+                                [](TMainForm& f, const std::function<void()>& fail) {
+                                  f.OnActivate = fail;
+                                }}),
+    DescribedCase<ErrorCase>::Name);
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes.
+
+struct MessageDlgCase {
+  const char* what;
+  MsgDlgType type;
+  MsgDlgButtons buttons;
+  int press;  // dialog ID of the button pressed; 0: the close box
+  int result;
+  const char* caption;
+  LPCSTR icon;
+  size_t buttonCount;
+};
+
+class MessageDlgTest : public FormsTest, public ::testing::WithParamInterface<MessageDlgCase> {};
+
+TEST_P(MessageDlgTest, ReturnsTheButtonPressed) {
+  const MessageDlgCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(ShowMain());
+  BoxAnswerer answerer(c.press);
+  EXPECT_EQ(MessageDlg("Question?", c.type, c.buttons, 0), c.result);
+  const BoxSeen& box = answerer.Seen();
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.caption, c.caption);
+  EXPECT_EQ(box.text, "Question?");
+  EXPECT_EQ(box.icon, SystemIcon(c.icon));
+  EXPECT_EQ(box.buttons.size(), c.buttonCount);
+  EXPECT_EQ(box.defaultId, c.buttons == mbYesNo              ? IDYES
+                           : c.buttons == mbAbortRetryIgnore ? IDABORT
+                                                             : IDOK)
+      << "the first button is the default";
+  EXPECT_EQ(box.owner, main_->Handle());
+  EXPECT_TRUE(IsWindowEnabled(main_->Handle())) << "the owner is enabled again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MessageDlgTest,
+    ::testing::Values(MessageDlgCase{"confirmation yes", MsgDlgType::Confirmation, mbYesNo, IDYES,
+                                     mrYes, "Confirm", IDI_QUESTION, 2},
+                      MessageDlgCase{"confirmation no", MsgDlgType::Confirmation, mbYesNo, IDNO,
+                                     mrNo, "Confirm", IDI_QUESTION, 2},
+                      MessageDlgCase{"error ok", MsgDlgType::Error, mbOKCancel, IDOK, mrOk, "Error",
+                                     IDI_ERROR, 2},
+                      MessageDlgCase{"error cancel", MsgDlgType::Error, mbOKCancel, IDCANCEL,
+                                     mrCancel, "Error", IDI_ERROR, 2},
+                      MessageDlgCase{"error close box", MsgDlgType::Error, mbOKCancel, 0, mrCancel,
+                                     "Error", IDI_ERROR, 2},
+                      MessageDlgCase{"warning retry", MsgDlgType::Warning, mbAbortRetryIgnore,
+                                     IDRETRY, mrRetry, "Warning", IDI_WARNING, 3},
+                      MessageDlgCase{"information ok", MsgDlgType::Information, mbOK, IDOK, mrOk,
+                                     "Information", IDI_INFORMATION, 1}),
+    DescribedCase<MessageDlgCase>::Name);
+
+TEST_F(FormsTest, ShowMessageIsAPlainBoxUnderTheTitle) {
+  ASSERT_NO_FATAL_FAILURE(ShowMain());
+  BoxAnswerer answerer(IDOK);
+  ShowMessage("Uninstall complete");
+  const BoxSeen& box = answerer.Seen();
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.caption, kTitle);
+  EXPECT_EQ(box.text, "Uninstall complete");
+  EXPECT_EQ(box.icon, nullptr);
+  EXPECT_EQ(box.buttons.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drive box.
+
+// A drive letter that exists but leads nowhere: the system counts it among its drives and
+// reports no root directory for it. It takes a letter no drive uses and is removed again.
+class DanglingDrive {
+ public:
+  DanglingDrive() {
+    const DWORD used = GetLogicalDrives();
+    for (char letter = 'y'; letter > 'c'; --letter) {
+      if (used & (1u << (letter - 'a'))) continue;
+      device_ = {static_cast<char>(std::toupper(letter)), ':'};
+      if (DefineDosDeviceA(0, device_.c_str(), "C:\\bsm-no-such-folder")) letter_ = letter;
+      break;
+    }
+  }
+  ~DanglingDrive() {
+    if (letter_) DefineDosDeviceA(DDD_REMOVE_DEFINITION, device_.c_str(), nullptr);
+  }
+  char Letter() const { return letter_; }  // lower case; 0 when none could be made
+  std::string Root() const { return device_ + "\\"; }
+
+ private:
+  std::string device_;
+  char letter_ = 0;
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A drive's line: its lower-case letter, a colon and, for fixed, CD-ROM and RAM drives, a blank
+// and the volume label in brackets, lower-cased. The lower-casing shows with a labelled drive:
+// a .windows-label file at the root of one of the prefix's drives, read when its services start.
+TEST_F(FormsTest, DriveBoxListsDrivesInLowerCaseWithTheirLabels) {
+  DanglingDrive dangling;
+  ASSERT_NE(dangling.Letter(), 0);
+  ASSERT_TRUE(GetLogicalDrives() & (1u << (dangling.Letter() - 'a')));
+  ASSERT_EQ(GetDriveTypeA(dangling.Root().c_str()), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+
+  // What the system says of each drive, as the box is to show it.
+  std::vector<std::string> expected;
+  const DWORD drives = GetLogicalDrives();
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    if (!(drives & (1u << (letter - 'a')))) continue;
+    const std::string device = {letter, ':'};
+    const std::string root = device + "\\";
+    char label[MAX_PATH + 1] = {};
+    switch (GetDriveTypeA(root.c_str())) {
+      case DRIVE_REMOVABLE:
+        expected.push_back(device);
+        break;
+      case DRIVE_FIXED:
+      case DRIVE_CDROM:
+      case DRIVE_RAMDISK:
+        GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr, nullptr,
+                              0);
+        expected.push_back(device + " [" + Lower(label) + "]");
+        break;
+      case DRIVE_REMOTE:
+        GTEST_SKIP() << "network drive " << device << ": its share name is not checked here";
+      default:
+        break;  // unknown type or no root directory: not listed
+    }
+  }
+  ASSERT_EQ(GetDriveTypeA("C:\\"), static_cast<UINT>(DRIVE_FIXED));
+
+  ASSERT_NO_FATAL_FAILURE(ShowMain());
+  dialog_->Show();
+  PumpPending();
+  EXPECT_EQ(dialog_->Control<TDriveComboBox>("Drives").Items(), expected);
+  EXPECT_NE(std::find_if(expected.begin(), expected.end(),
+                         [](const std::string& line) { return line.rfind("c: [", 0) == 0; }),
+            expected.end())
+      << "drive C is listed, with its label";
+}
+
+TEST_F(FormsTest, DriveBoxRaisesChangeOnlyWhenTheLetterChanges) {
+  ASSERT_TRUE(GetLogicalDrives() & (1u << ('z' - 'a'))) << "the prefix maps Z:";
+  TDriveComboBox& box = dialog_->Control<TDriveComboBox>("Drives");
+  int changes = 0;
+  box.OnChange = [&] { ++changes; };
+  auto pick = [&](char letter) {  // as the user does: select the line, the box tells its form
+    const std::vector<std::string> items = box.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i][0] != letter) continue;
+      SendMessageA(box.Handle(), CB_SETCURSEL, i, 0);
+      SendMessageA(dialog_->Handle(), WM_COMMAND,
+                   MAKEWPARAM(GetDlgCtrlID(box.Handle()), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(box.Handle()));
+      return;
+    }
+    ADD_FAILURE() << "no line for drive " << letter;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int changes;
+    char drive;
+  };
+  const std::vector<Step> steps = {
+      {"before the first showing nothing is raised", [&] { box.SetDrive('Z'); }, 0, 0},
+      {"the first showing selects the drive, with an event", [&] { dialog_->Show(); }, 1, 'z'},
+      {"the same letter in upper case", [&] { box.SetDrive('Z'); }, 1, 'z'},
+      {"another drive by the program", [&] { box.SetDrive('C'); }, 2, 'c'},
+      {"a drive that does not exist", [&] { box.SetDrive('q'); }, 2, 'c'},
+      {"the user picks the selected drive", [&] { pick('c'); }, 2, 'c'},
+      {"the user picks another drive", [&] { pick('z'); }, 3, 'z'},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    PumpPending();
+    EXPECT_EQ(changes, s.changes) << s.what;
+    EXPECT_EQ(box.Drive(), s.drive) << s.what;
+    const std::string start = s.drive ? std::string{s.drive, ':'} : std::string();
+    EXPECT_EQ(box.Text().substr(0, 2), start) << s.what;
+  }
+}
+
+TEST_F(FormsTest, DriveBoxStartsOnTheDriveCurrentWhenItWasMade) {
+  TDriveComboBox& box = dialog_->Control<TDriveComboBox>("Drives");
+  ASSERT_TRUE(SetCurrentDirectoryA("Z:\\")) << "changed after the box was made: no effect";
+  int changes = 0;
+  box.OnChange = [&] { ++changes; };
+  dialog_->Show();
+  PumpPending();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(box.Drive(), 'c');
+}
+
+// ---------------------------------------------------------------------------------------------
+// The progress bar.
+
+TEST_F(FormsTest, ProgressBarRunsFrom0To100) {
+  TProgressBar& bar = dialog_->Control<TProgressBar>("Progress");
+  PBRANGE range = {};
+  SendMessageA(bar.Handle(), PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&range));
+  EXPECT_EQ(range.iLow, 0);
+  EXPECT_EQ(range.iHigh, 100);
+  EXPECT_EQ(bar.Position(), 0);
+  struct {
+    int set, get;
+  } const cases[] = {{37, 37}, {100, 100}, {0, 0}, {150, 100}, {-5, 0}};
+  for (const auto& c : cases) {
+    bar.SetPosition(c.set);
+    EXPECT_EQ(bar.Position(), c.get) << "set " << c.set;
+  }
+}
+
+}  // namespace
