@@ -262,20 +262,28 @@ void Process::Kill(UINT exitCode) const {
 // ---------------------------------------------------------------------------------------------
 // Top-level windows
 
+namespace {
+
+struct WindowSearch {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+// A named callback: the system calls it with its own calling convention, which a lambda's
+// conversion does not give on 32-bit x86.
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lp) {
+  auto* s = reinterpret_cast<WindowSearch*>(lp);
+  if (IsWindowVisible(hwnd) && (s->pid == 0 || WindowPid(hwnd) == s->pid)) {
+    s->found.push_back(hwnd);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> FindWindows(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    std::vector<HWND> found;
-  } search{pid, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        if (IsWindowVisible(hwnd) && (s->pid == 0 || WindowPid(hwnd) == s->pid)) {
-          s->found.push_back(hwnd);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{pid, {}};
+  EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
