@@ -1,6 +1,7 @@
 // The uninstall action (the menu's first item when started with "/u") and the run it performs.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,33 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string FullPath(const std::string& path) {
-  char buffer[MAX_PATH * 4];
-  const DWORD length = GetFullPathNameA(path.c_str(), sizeof(buffer), buffer, nullptr);
-  return length > 0 && length < sizeof(buffer) ? std::string(buffer, length) : path;
+// The path of this program's own file, whole however long it is.
+std::string OwnFilePath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) return path.substr(0, length);
+    path.resize(path.size() * 2);
+  }
 }
 
-// The program's own file, which cannot go while it runs.
-bool IsRunningProgram(const std::string& path) {
-  char self[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameA(nullptr, self, sizeof(self));
-  if (length == 0 || length >= sizeof(self)) return false;
-  return lstrcmpiA(FullPath(path).c_str(), FullPath(self).c_str()) == 0;
+// A file as the file system knows it: its volume and its index there. The same file has the
+// same identity under every name it can be reached by (long or short, any letter case).
+struct FileIdentity {
+  DWORD volume = 0, indexHigh = 0, indexLow = 0;
+  bool operator==(const FileIdentity& o) const {
+    return volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
+  }
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  // No access asked for: the file's information only, which never stands in the way of others.
+  forms::ScopedHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 bool IsAbsent(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
@@ -57,9 +73,11 @@ void TInstallForm::DoUninstall() {
   const bool filesFound = bsm::IsRootedDirectory(dir) && IsDirectory(dir);
   std::vector<std::string> notRemoved;
   if (filesFound) {
+    // The running program cannot go while it runs; it is expected to stay.
+    const std::optional<FileIdentity> self = IdentityOf(OwnFilePath());
     for (const std::string& entry : FileList->Items()) {
       const std::string path = dir + entry;
-      if (IsRunningProgram(path)) continue;
+      if (self && IdentityOf(path) == self) continue;
       if (!DeleteFileA(path.c_str()) && !IsAbsent(GetLastError())) notRemoved.push_back(path);
     }
     // A folder that still holds the player's own files stays, with them.
