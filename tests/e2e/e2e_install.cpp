@@ -1,0 +1,601 @@
+// The install end to end: the real setup.exe started from the sample CD (working directory D:\)
+// as a player starts it, driven through the destination dialog and the copy dialog, and what
+// it leaves on the disk, in the registry and in the Start menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "install/manifest.h"
+#include "install/start_menu_paths.h"
+#include "tools/uidriver/uidriver.h"
+
+namespace {
+
+namespace ui = bsm::ui;
+
+constexpr DWORD kWaitMs = 60000;
+
+const bool kIsDemo = !e2e::IsFullEdition();
+const std::string kGameName = kIsDemo ? "Brassmoor Demo" : "Brassmoor";
+
+constexpr char kMenuCaption[] = "Brassmoor Installation";
+constexpr char kInstallItem[] = "Install Brassmoor";
+constexpr char kPlayItem[] = "Play Brassmoor";
+constexpr char kDestinationCaption[] = "Installation Directory";
+constexpr char kCopyCaption[] = "Copying Files";
+constexpr char kDefaultDestination[] = "c:\\Program Files\\Bsm";
+constexpr char kInstallDir[] = "c:\\Program Files\\Bsm\\";
+constexpr char kAbortQuestion[] = "Are you sure you want to abort?";
+constexpr char kSucceeded[] = "Installation Successful!";
+constexpr char kIncomplete[] = "Installation incomplete";
+constexpr char kAborted[] = "Installation aborted";
+constexpr char kFullSetupLowSpace[] =
+    "You need at least 32MB free to install the Maximum setup option.  Please free some space and "
+    "click OK to continue or Cancel to abort.";
+
+// Controls: 100 + their index in the form's layout.
+namespace menu {
+constexpr int kLabel1 = 101;
+constexpr int kBsmInstall = 104;
+constexpr int kExit = 106;
+}  // namespace menu
+namespace dest {
+constexpr int kDestination = 102;
+constexpr int kOK = 103;
+constexpr int kCancel = 104;
+constexpr int kDriveBox = 105;
+constexpr int kMinimum = 106;
+constexpr int kFull = 107;
+}  // namespace dest
+namespace copy {
+constexpr int kLabel1 = 100;
+constexpr int kFileName = 101;
+constexpr int kProgressBar = 102;
+constexpr int kDoneBtn = 103;
+}  // namespace copy
+
+// A file of the CD that a test hides, to make its copy fail.
+constexpr char kHiddenEntry[] = "ads\\BILL1.PCX";
+
+HWND Need(HWND hwnd, const std::string& what) {
+  if (!hwnd) throw std::runtime_error("no " + what);
+  return hwnd;
+}
+
+ui::MessageBoxInfo NeedBox(DWORD pid, const std::string& what) {
+  auto box = ui::WaitForMessageBox(pid, kWaitMs);
+  if (!box) throw std::runtime_error("no message box: " + what);
+  return *box;
+}
+
+// The system's text for an error code as the program's boxes show it: without the closing
+// full stop and line break.
+std::string Reason(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = buffer ? std::string(buffer, length) : std::string();
+  LocalFree(buffer);
+  while (!text.empty() && std::string("\r\n .").find(text.back()) != std::string::npos) text.pop_back();
+  return text;
+}
+
+// Manifest entries as the disk shows them: the "ads\" entries lie in the folder made as "Ads".
+// Where the shell finds a program named without a folder: a link made with the bare name
+// "notepad.exe" reads back with the full path the shell resolved it to.
+std::string ShellResolved(const std::string& program) {
+  char path[MAX_PATH] = "";
+  return SearchPathA(nullptr, program.c_str(), nullptr, MAX_PATH, path, nullptr) ? path : program;
+}
+
+std::vector<std::string> InstalledNames(const std::vector<std::string>& entries) {
+  std::vector<std::string> names;
+  for (std::string e : entries) {
+    if (e.rfind("ads\\", 0) == 0) e.replace(0, 3, "Ads");
+    names.push_back(e);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The names of a key's values, and how many subkeys it has.
+std::vector<std::string> ValueNames(HKEY root, const std::string& key, DWORD* subkeys) {
+  std::vector<std::string> names;
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
+  RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, subkeys, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, nullptr);
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name;
+    if (RegEnumValueA(h, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.push_back(name);
+  }
+  RegCloseKey(h);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Install : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::CleanMachine();
+    CleanTinyDrive();
+    e2e::PutSetupOnCd();
+  }
+
+  void TearDown() override {
+    for (const ui::Process& p : processes_) p.Kill();
+    e2e::CleanMachine();
+    CleanTinyDrive();
+    RestoreCd();
+  }
+
+  static void CleanTinyDrive() {
+    const std::string tiny = e2e::TinyDriveRoot();
+    if (!tiny.empty()) e2e::RemoveTree(tiny + "Bsm");
+  }
+
+  // What a test changed on the CD goes back.
+  void RestoreCd() {
+    const std::string hidden = std::string(e2e::kCdRoot) + kHiddenEntry;
+    if (!e2e::FileExists(hidden)) MoveFileA((hidden + ".away").c_str(), hidden.c_str());
+    for (const std::string& f : readOnlyOnCd_) SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+
+  void HideFromCd(const std::string& entry) {
+    const std::string path = std::string(e2e::kCdRoot) + entry;
+    ASSERT_TRUE(MoveFileA(path.c_str(), (path + ".away").c_str())) << path;
+  }
+  void PutBackOnCd(const std::string& entry) {
+    const std::string path = std::string(e2e::kCdRoot) + entry;
+    ASSERT_TRUE(MoveFileA((path + ".away").c_str(), path.c_str())) << path;
+  }
+  void MakeReadOnlyOnCd(const std::string& entry) {
+    const std::string path = std::string(e2e::kCdRoot) + entry;
+    readOnlyOnCd_.push_back(path);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) << path;
+    ASSERT_TRUE(e2e::Attributes(path) & FILE_ATTRIBUTE_READONLY) << path;
+  }
+
+  // setup.exe started from the CD, as autorun or a player starts it; its main window.
+  HWND StartFromCd() {
+    processes_.push_back(ui::Process::Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot));
+    pid_ = processes_.back().Pid();
+    return Need(ui::WaitForWindow(kMenuCaption, pid_, kWaitMs), "main window");
+  }
+  const ui::Process& Current() const { return processes_.back(); }
+
+  // The first item's click; the destination dialog it opens.
+  HWND OpenDestination(HWND menuWindow) {
+    ui::ClickButton(ui::Control(menuWindow, menu::kBsmInstall));
+    return Need(ui::WaitForWindow(kDestinationCaption, pid_, kWaitMs), "destination dialog");
+  }
+
+  // OK in the destination dialog; the copy dialog it opens.
+  HWND ConfirmDestination(HWND destination) {
+    ui::ClickButton(ui::Control(destination, dest::kOK));
+    return Need(ui::WaitForWindow(kCopyCaption, pid_, kWaitMs), "copy dialog");
+  }
+
+  // Waits for the run's end: the copy dialog's OK becomes usable.
+  static void WaitForRunEnd(HWND copyDlg) {
+    HWND done = ui::Control(copyDlg, copy::kDoneBtn);
+    if (!ui::WaitUntil([&] { return ui::IsEnabled(done); }, kWaitMs)) {
+      throw std::runtime_error("the copy dialog's OK never became usable; it reads \"" +
+                               ui::Text(ui::Control(copyDlg, copy::kFileName)) + "\"");
+    }
+  }
+
+  // Closes the copy dialog with its OK; the menu is back.
+  void CloseCopyDialog(HWND copyDlg) {
+    ui::ClickButton(ui::Control(copyDlg, copy::kDoneBtn));
+    EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
+  }
+
+  // Leaves through the menu's Exit item; the exit code.
+  std::optional<DWORD> ExitFrom(HWND menuWindow) {
+    ui::ClickButton(ui::Control(menuWindow, menu::kExit));
+    return Current().WaitExit(kWaitMs);
+  }
+
+  // Nothing of an install is on the machine.
+  static void ExpectNothingInstalled() {
+    EXPECT_FALSE(e2e::DirExists(kInstallDir));
+    EXPECT_FALSE(e2e::RecordExists());
+    EXPECT_FALSE(e2e::DirExists(e2e::GroupFolder(kIsDemo)));
+  }
+
+  std::deque<ui::Process> processes_;
+  DWORD pid_ = 0;
+  std::vector<std::string> readOnlyOnCd_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A whole install into the default destination, for each setup size the edition offers.
+
+struct SetupSize {
+  const char* name;
+  bool minimum;
+  size_t files;
+};
+
+class WholeInstall : public Install, public ::testing::WithParamInterface<SetupSize> {};
+
+TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
+  const SetupSize size = GetParam();
+  const std::vector<std::string> entries = bsm::Manifest(kIsDemo, size.minimum);
+  ASSERT_EQ(entries.size(), size.files);
+  // A read-only file on the CD must arrive with the archive attribute alone.
+  MakeReadOnlyOnCd("readme.txt");
+
+  HWND menuWindow = StartFromCd();
+  HWND destination = OpenDestination(menuWindow);
+
+  // The dialog as it first shows: the default path with the lower-case c that choosing drive C
+  // in the drive box puts there, drive C selected, the size choice only in the full edition.
+  HWND edit = ui::Control(destination, dest::kDestination);
+  HWND drives = ui::Control(destination, dest::kDriveBox);
+  HWND minimum = ui::Control(destination, dest::kMinimum);
+  HWND full = ui::Control(destination, dest::kFull);
+  EXPECT_EQ(ui::Text(edit), kDefaultDestination);
+  EXPECT_EQ(ui::ComboText(drives).substr(0, 2), "c:");
+  EXPECT_EQ(ui::IsVisible(minimum), !kIsDemo);
+  EXPECT_EQ(ui::IsVisible(full), !kIsDemo);
+  EXPECT_TRUE(ui::IsChecked(full));
+  EXPECT_FALSE(ui::IsChecked(minimum));
+  if (size.minimum) {
+    ui::ClickButton(minimum);
+    ASSERT_TRUE(ui::IsChecked(minimum));
+    ASSERT_FALSE(ui::IsChecked(full));
+  }
+
+  HWND copyDlg = ConfirmDestination(destination);
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, copy::kLabel1)));
+  EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, copy::kProgressBar)), 100);
+  // The shell shows the new group in a window of its own.
+  EXPECT_NE(ui::WaitForWindow(kGameName, 0, kWaitMs), nullptr);
+
+  // Every manifest file, byte for byte, with the manifest's letter case and the archive
+  // attribute alone; no other file.
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(entries));
+  for (const std::string& entry : entries) {
+    const std::string target = kInstallDir + entry;
+    EXPECT_EQ(e2e::Attributes(target), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE)) << entry;
+    EXPECT_TRUE(e2e::ReadWholeFile(target) == e2e::ReadWholeFile(std::string(e2e::kCdRoot) + entry))
+        << entry << " differs from the CD's";
+  }
+  const std::vector<std::string> folders =
+      size.minimum ? std::vector<std::string>{"Ads", "sfx"} : std::vector<std::string>{"Ads", "Music", "sfx"};
+  EXPECT_EQ(e2e::ListDirs(kInstallDir), folders);
+
+  // The record: the quoted uninstall command and the name, nothing else.
+  DWORD subkeys = 99;
+  EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey, &subkeys),
+            (std::vector<std::string>{"DisplayName", "UninstallString"}));
+  EXPECT_EQ(subkeys, 0u);
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
+            "\"c:\\Program Files\\Bsm\\setup.exe\" /u");
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), "Brassmoor");
+
+  // The group: four shell links and the internet shortcut, nothing else.
+  const std::string group = e2e::GroupFolder(kIsDemo);
+  EXPECT_EQ(e2e::ListFiles(group),
+            (std::vector<std::string>{kGameName + ".lnk", "Quillfield Systems.URL", "Uninstall.lnk",
+                                      "Walk Through.lnk", "readme.lnk"}));
+  struct Link {
+    std::string file, target, arguments, description;
+  };
+  const std::vector<Link> links = {
+      {kGameName + ".lnk", std::string(kInstallDir) + "bsmw.exe", "", kGameName},
+      {"Uninstall.lnk", std::string(kInstallDir) + "setup.exe", "/u", "Uninstall"},
+      {"readme.lnk", ShellResolved("notepad.exe"), "readme.txt", "Readme"},
+      {"Walk Through.lnk", ShellResolved("notepad.exe"), "walk.txt", "Walk Through"},
+  };
+  for (const Link& want : links) {
+    SCOPED_TRACE(want.file);
+    const auto got = e2e::ReadShellLink(group + "\\" + want.file);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->target, want.target);
+    EXPECT_EQ(got->arguments, want.arguments);
+    EXPECT_EQ(got->workingDir, kInstallDir);
+    EXPECT_EQ(got->description, want.description);
+  }
+  EXPECT_EQ(e2e::ReadWholeFile(group + "\\Quillfield Systems.URL"),
+            std::string("[InternetShortCut]\r\nURL=") + bsm::kMakerWebSite + "\r\n");
+
+  // Back at the menu, which keeps its install face until the next start; then Exit ends with 0.
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(menuWindow, menu::kLabel1)), kInstallItem);
+  EXPECT_EQ(ui::Text(menuWindow), kMenuCaption);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+
+  // The next start finds the record.
+  HWND again = StartFromCd();
+  HWND item = ui::Control(again, menu::kLabel1);
+  EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(item) == kPlayItem; }, kWaitMs)) << ui::Text(item);
+  EXPECT_EQ(ExitFrom(again), 0u);
+}
+
+std::vector<SetupSize> SizesOfThisEdition() {
+  // The demo hides the choice and always takes the full setup.
+  if (kIsDemo) return {{"FullSetup", false, 97}};
+  return {{"FullSetup", false, 107}, {"MinimumSetup", true, 96}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WholeInstall, ::testing::ValuesIn(SizesOfThisEdition()),
+                         [](const ::testing::TestParamInfo<SetupSize>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// The destination dialog.
+
+// The drive box puts the chosen drive's letter in place of the path's first character, and
+// only when the drive changes; each showing selects drive C again.
+TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
+  struct Step {
+    const char* typed;  // put into the edit first; null: leave it
+    const char* drive;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {nullptr, "e:", "e:\\Program Files\\Bsm"},
+      {"D:\\Games\\Bsm", "e:", "D:\\Games\\Bsm"},  // e: is selected already: nothing happens
+      {nullptr, "c:", "c:\\Games\\Bsm"},
+      {"Games\\Bsm", "d:", "dames\\Bsm"},  // the first character goes, whatever it is
+      {nullptr, "e:", "eames\\Bsm"},
+  };
+  HWND menuWindow = StartFromCd();
+  HWND destination = OpenDestination(menuWindow);
+  HWND edit = ui::Control(destination, dest::kDestination);
+  HWND drives = ui::Control(destination, dest::kDriveBox);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string("typed ") + (s.typed ? s.typed : "nothing") + ", chose " + s.drive);
+    if (s.typed) ui::SetEditText(edit, s.typed);
+    ui::SelectComboItem(drives, s.drive);
+    EXPECT_EQ(ui::ComboText(drives).substr(0, 2), s.drive);
+    EXPECT_EQ(ui::Text(edit), s.expected);
+  }
+
+  // Cancel, and the next showing begins with a lower-case c again, the rest as left.
+  ui::ClickButton(ui::Control(destination, dest::kCancel));
+  const auto question = NeedBox(pid_, "the abort question");
+  EXPECT_EQ(question.text, kAbortQuestion);
+  ASSERT_TRUE(ui::AnswerMessageBox(question, IDYES, kWaitMs));
+  destination = OpenDestination(menuWindow);
+  EXPECT_EQ(ui::Text(edit), "cames\\Bsm");
+  EXPECT_EQ(ui::ComboText(drives).substr(0, 2), "c:");
+  ui::Close(destination);
+  ASSERT_TRUE(ui::AnswerMessageBox(NeedBox(pid_, "the abort question"), IDNO, kWaitMs));
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  ExpectNothingInstalled();
+}
+
+// Cancel or the close box, then either answer to "Are you sure you want to abort?": the menu
+// is back and nothing is written. Each way is taken in one run of the program.
+TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
+  struct Way {
+    const char* name;
+    bool closeBox;
+    int answer;
+  };
+  const Way ways[] = {
+      {"Cancel, Yes", false, IDYES},
+      {"Cancel, No", false, IDNO},
+      {"close box, Yes", true, IDYES},
+      {"close box, No", true, IDNO},
+  };
+  HWND menuWindow = StartFromCd();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    HWND destination = OpenDestination(menuWindow);
+    if (way.closeBox) {
+      ui::Close(destination);
+    } else {
+      ui::ClickButton(ui::Control(destination, dest::kCancel));
+    }
+    const auto question = NeedBox(pid_, "the abort question");
+    EXPECT_EQ(question.caption, "Confirm");
+    EXPECT_EQ(question.text, kAbortQuestion);
+    EXPECT_EQ(question.buttonIds, (std::vector<int>{IDYES, IDNO}));
+    ASSERT_TRUE(ui::AnswerMessageBox(question, way.answer, kWaitMs));
+    EXPECT_TRUE(ui::WaitForWindowGone(destination, kWaitMs));
+    EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menuWindow); }, kWaitMs));
+    for (HWND w : ui::FindWindows(pid_)) EXPECT_NE(ui::Text(w), kCopyCaption);
+    ExpectNothingInstalled();
+  }
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+// An emptied destination starts no run: a message asks for one and the menu is back.
+TEST_F(Install, EmptyDestinationStartsNoRun) {
+  HWND menuWindow = StartFromCd();
+  HWND destination = OpenDestination(menuWindow);
+  ui::SetEditText(ui::Control(destination, dest::kDestination), "");
+  ui::ClickButton(ui::Control(destination, dest::kOK));
+  const auto box = NeedBox(pid_, "the missing-destination message");
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.text, "Please enter the directory to install Brassmoor into.");
+  EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+  ASSERT_TRUE(ui::AnswerMessageBox(box, IDOK, kWaitMs));
+  EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menuWindow); }, kWaitMs));
+  for (HWND w : ui::FindWindows(pid_)) {
+    EXPECT_NE(ui::Text(w), kCopyCaption);
+    EXPECT_NE(ui::Text(w), kDestinationCaption);
+  }
+  ExpectNothingInstalled();
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The copy dialog while it works.
+
+// The run holds the program's thread, so a close asked for while it copies is taken only when
+// the run is over: the install is complete all the same, and the dialog then goes.
+TEST_F(Install, ClosingTheCopyDialogWhileItCopiesLetsTheRunFinish) {
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  HWND fileName = ui::Control(copyDlg, copy::kFileName);
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(fileName) == "core.kvd"; }, kWaitMs))
+      << "the run never showed its first file";
+  ui::Close(copyDlg);
+  EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  EXPECT_TRUE(e2e::RecordExists());
+  EXPECT_EQ(e2e::ListFiles(e2e::GroupFolder(kIsDemo)).size(), 5u);
+  EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menuWindow); }, kWaitMs));
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+// A file that cannot be copied: the Error box with Abort, Retry and Ignore, and what each
+// answer leads to.
+TEST_F(Install, CopyFailureAbortUndoesTheRun) {
+  // A file of the player's in the destination: not this run's, so it stays.
+  e2e::MakeDirs("c:\\Program Files\\Bsm");
+  e2e::WriteWholeFile(std::string(kInstallDir) + "saved.dat", "the player's");
+  HideFromCd(kHiddenEntry);
+
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  const auto box = NeedBox(pid_, "the copy error");
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.text, std::string("Could not copy D:\\") + kHiddenEntry + " to " + kInstallDir +
+                          kHiddenEntry + ".\n" + Reason(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kHiddenEntry);
+  ASSERT_TRUE(ui::AnswerMessageBox(box, IDABORT, kWaitMs));
+
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kAborted);
+  EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, copy::kLabel1)));
+  // The files copied before the failure and the folders this run made are gone.
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), std::vector<std::string>{"saved.dat"});
+  EXPECT_EQ(e2e::ListDirs(kInstallDir), std::vector<std::string>{});
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(e2e::DirExists(e2e::GroupFolder(kIsDemo)));
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+TEST_F(Install, CopyFailureRetryCopiesTheFileOnceItIsBack) {
+  HideFromCd(kHiddenEntry);
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  // Retry while the file is still missing asks again.
+  const auto first = NeedBox(pid_, "the copy error");
+  ASSERT_TRUE(ui::AnswerMessageBox(first, IDRETRY, kWaitMs));
+  const auto second = NeedBox(pid_, "the copy error after a retry");
+  EXPECT_EQ(second.text, first.text);
+  PutBackOnCd(kHiddenEntry);
+  ASSERT_TRUE(ui::AnswerMessageBox(second, IDRETRY, kWaitMs));
+
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  EXPECT_TRUE(e2e::ReadWholeFile(std::string(kInstallDir) + kHiddenEntry) ==
+              e2e::ReadWholeFile(std::string(e2e::kCdRoot) + kHiddenEntry));
+  EXPECT_TRUE(e2e::RecordExists());
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
+  HideFromCd(kHiddenEntry);
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  ASSERT_TRUE(ui::AnswerMessageBox(NeedBox(pid_, "the copy error"), IDIGNORE, kWaitMs));
+
+  const auto list = NeedBox(pid_, "the list of files not copied");
+  EXPECT_EQ(list.caption, "Warning");
+  EXPECT_EQ(list.text, std::string("These files could not be copied:\n\n") + kInstallDir + kHiddenEntry);
+  EXPECT_EQ(list.buttonIds, std::vector<int>{IDOK});
+  ASSERT_TRUE(ui::AnswerMessageBox(list, IDOK, kWaitMs));
+
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kIncomplete);
+  EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, copy::kProgressBar)), 100);
+  // Everything else is there, with the shortcuts and the record, so the player can uninstall.
+  std::vector<std::string> expected = bsm::Manifest(kIsDemo, false);
+  expected.erase(std::find(expected.begin(), expected.end(), kHiddenEntry));
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(expected));
+  EXPECT_TRUE(e2e::RecordExists());
+  EXPECT_EQ(e2e::ListFiles(e2e::GroupFolder(kIsDemo)).size(), 5u);
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Too little room: the 3 MB drive T:.
+
+class LowSpace : public Install {
+ protected:
+  void SetUp() override {
+    if (e2e::TinyDriveRoot().empty()) GTEST_SKIP() << "the bench has no tiny drive";
+    Install::SetUp();
+    dir_ = e2e::TinyDriveRoot() + "Bsm";
+  }
+
+  // Starts an install into the tiny drive; the low-space message it meets.
+  ui::MessageBoxInfo InstallOntoTinyDrive(HWND menuWindow) {
+    HWND destination = OpenDestination(menuWindow);
+    ui::SetEditText(ui::Control(destination, dest::kDestination), dir_);
+    ui::ClickButton(ui::Control(destination, dest::kOK));
+    copyDlg_ = Need(ui::WaitForWindow(kCopyCaption, pid_, kWaitMs), "copy dialog");
+    const auto box = NeedBox(pid_, "the low-space message");
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.text, kFullSetupLowSpace);
+    EXPECT_EQ(box.buttonIds, (std::vector<int>{IDOK, IDCANCEL}));
+    return box;
+  }
+
+  std::string dir_;
+  HWND copyDlg_ = nullptr;
+};
+
+// Cancel ends the program with exit code 1; the folders stay, no file is copied.
+TEST_F(LowSpace, CancelEndsTheProgramWithCode1) {
+  HWND menuWindow = StartFromCd();
+  const auto box = InstallOntoTinyDrive(menuWindow);
+  ui::AnswerMessageBox(box, IDCANCEL, kWaitMs);
+  EXPECT_EQ(Current().WaitExit(kWaitMs), 1u);
+  EXPECT_EQ(e2e::ListDirs(dir_), (std::vector<std::string>{"Ads", "Music", "sfx"}));
+  EXPECT_EQ(e2e::ListFiles(dir_), std::vector<std::string>{});
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(e2e::DirExists(e2e::GroupFolder(kIsDemo)));
+}
+
+// OK goes on until the drive is full; the copy error names the file and the system's reason,
+// and Abort leaves the drive as it was.
+TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
+  HWND menuWindow = StartFromCd();
+  ASSERT_TRUE(ui::AnswerMessageBox(InstallOntoTinyDrive(menuWindow), IDOK, kWaitMs));
+  const auto box = NeedBox(pid_, "the copy error on a full drive");
+  const std::string entry = ui::Text(ui::Control(copyDlg_, copy::kFileName));
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.text, "Could not copy D:\\" + entry + " to " + dir_ + "\\" + entry + ".\n" +
+                          Reason(ERROR_DISK_FULL));
+  EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
+  // The files before it are there; the one that did not fit has left nothing behind.
+  const std::vector<std::string> copied = e2e::ListFiles(dir_);
+  EXPECT_FALSE(copied.empty());
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), entry), 0) << entry;
+  ASSERT_TRUE(ui::AnswerMessageBox(box, IDABORT, kWaitMs));
+
+  WaitForRunEnd(copyDlg_);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg_, copy::kFileName)), kAborted);
+  EXPECT_FALSE(e2e::DirExists(dir_));
+  EXPECT_EQ(e2e::ListFiles(e2e::TinyDriveRoot()), std::vector<std::string>{});
+  EXPECT_FALSE(e2e::RecordExists());
+  CloseCopyDialog(copyDlg_);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+}  // namespace
