@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The install benchmark: in one Wine prefix, times the install's copy loop (setup.exe driven
+# through its dialogs from the sample CD) against a bare loop of CopyFileA over the same files,
+# and prints both times and their ratio. It measures; it never fails on a figure.
+#
+#   bash scripts/bench.sh [--rounds N]
+#
+# Builds what it needs (presets native and win64, or the folders BSM_NATIVE_BUILD and
+# BSM_WIN64_BUILD), lays out the sample CD, starts the Wine bench (BSM_BENCH_DIR, default
+# build/bench-install; BSM_DISPLAY, default :89), runs tools/bench/install_bench.exe and stops
+# the bench again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+native=${BSM_NATIVE_BUILD:-build/native}
+win64=${BSM_WIN64_BUILD:-build/win64}
+
+configure() {  # preset, folder
+  [[ -f $2/CMakeCache.txt ]] || cmake --preset "$1" -B "$2" >/dev/null
+}
+configure native "$native"
+configure win64 "$win64"
+cmake --build "$native" --target mkcd >/dev/null
+cmake --build "$win64" --target setup install_bench bsmw_stub dxsetup_stub >/dev/null
+
+BSM_BENCH_DIR=$(realpath -m "${BSM_BENCH_DIR:-build/bench-install}")
+BSM_DISPLAY=${BSM_DISPLAY:-:89}
+export BSM_BENCH_DIR BSM_DISPLAY
+trap 'bash "$root/scripts/winebench.sh" stop >/dev/null' EXIT
+bash scripts/winebench.sh start >/dev/null
+# shellcheck disable=SC1091
+. "$BSM_BENCH_DIR/env.sh"
+"$native/tools/mkcd/mkcd" --out "$BSM_CD_DIR" --setup "$win64/setup.exe" --stubs "$win64/stubs" >/dev/null
+
+# Into a file, not a pipe: the shell windows that each install opens inherit the output and
+# would hold a pipe open after the bench has ended.
+out=$BSM_BENCH_DIR/install_bench.txt
+rc=0
+"$BSM_WINE64" "$win64/install_bench.exe" "$@" >"$out" 2>"$BSM_BENCH_DIR/install_bench.err" || rc=$?
+cat "$out"
+[[ $rc -eq 0 ]] || { grep -v '^wine: ' "$BSM_BENCH_DIR/install_bench.err" >&2 || true; exit "$rc"; }

@@ -1,0 +1,297 @@
+// Times the install's copy loop against a bare loop of the system's copy call over the same
+// files, in one Wine prefix and one run. Not a test: it prints what it measures.
+//
+//   install_bench.exe [--rounds N]
+//
+// Needs the sample CD as drive D: with the setup.exe to measure on it. Each round starts that
+// setup.exe from the CD, drives its install through the dialogs into C:\bsm-bench\ui and times
+// the copy loop from outside: from the moment the copy dialog names the first file to the
+// moment it moves on to the Start menu. Then it copies the same manifest entries from D:\ into
+// C:\bsm-bench\bare with nothing but CopyFileA and times that. It prints the medians and their
+// ratio (install / bare); the install adds no copying work of its own, so the ratio should
+// stay close to 1.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "install/manifest.h"
+#include "install/start_menu_paths.h"
+#include "tools/uidriver/uidriver.h"
+
+namespace {
+
+namespace ui = bsm::ui;
+
+constexpr DWORD kWaitMs = 60000;
+constexpr char kCdRoot[] = "D:\\";
+constexpr char kBenchDir[] = "C:\\bsm-bench";
+constexpr char kUiDir[] = "C:\\bsm-bench\\ui";
+constexpr char kBareDir[] = "C:\\bsm-bench\\bare";
+constexpr char kProductKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor";
+constexpr char kShellFoldersKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The program's windows and controls (id: 100 + index in the form's layout).
+constexpr char kMenuCaption[] = "Brassmoor Installation";
+constexpr char kDestinationCaption[] = "Installation Directory";
+constexpr char kCopyCaption[] = "Copying Files";
+constexpr int kBsmInstallId = 104;
+constexpr int kExitId = 106;
+constexpr int kDestinationId = 102;
+constexpr int kOkId = 103;
+constexpr int kFullInstallId = 107;
+constexpr int kFileNameId = 101;
+constexpr int kDoneBtnId = 103;
+constexpr char kFileNameAtDesign[] = "bob.exe";
+
+double Now() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) / frequency;
+}
+
+HWND Need(HWND hwnd, const std::string& what) {
+  if (!hwnd) throw std::runtime_error("no " + what);
+  return hwnd;
+}
+
+// The window's text as the system stores it: never waits for the busy program.
+std::string StoredText(HWND hwnd) {
+  char text[512] = "";
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string child = path + "\\" + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(child);
+      } else {
+        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(child.c_str());
+      }
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+std::string ProgramsFolder() {
+  char path[MAX_PATH] = "";
+  DWORD size = sizeof path;
+  if (RegGetValueA(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", RRF_RT_REG_SZ, nullptr, path,
+                   &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  return path;
+}
+
+// What a round leaves: the two copies, the record, the group and the shell's window on it.
+void CleanUp() {
+  for (const bool demo : {true, false}) {
+    const std::string group = bsm::StartMenuGroup(ProgramsFolder(), demo);
+    const std::string name = group.substr(group.rfind('\\') + 1);
+    for (HWND w : ui::FindWindows(0)) {
+      if (StoredText(w) == name) PostMessageA(w, WM_CLOSE, 0, 0);
+    }
+    RemoveTree(group);
+  }
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, kProductKey);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, kProductKey);
+  RemoveTree(kUiDir);
+  RemoveTree(kBareDir);
+}
+
+// A window of the process with this caption, shown or hidden.
+HWND FindAnyWindow(DWORD pid, const std::string& caption) {
+  struct Search {
+    DWORD pid;
+    const std::string& caption;
+    HWND found;
+  } search{pid, caption, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        if (ui::WindowPid(w) == s->pid && StoredText(w) == s->caption) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+struct UiRound {
+  double copyLoop = 0;  // first file named .. Start-menu step begins
+  double wholeRun = 0;  // OK pressed .. "Installation ..." with OK usable
+  bool isDemo = true;
+};
+
+// One install through the program's dialogs into kUiDir.
+UiRound InstallThroughTheUi() {
+  ui::Process setup = ui::Process::Start(std::string(kCdRoot) + "setup.exe", kCdRoot);
+  HWND menu = Need(ui::WaitForWindow(kMenuCaption, setup.Pid(), kWaitMs), "main window");
+  // The copy dialog exists, hidden, from the start: its file label is watched from before
+  // the run begins, so no change is missed.
+  HWND copyDlg = Need(FindAnyWindow(setup.Pid(), kCopyCaption), "copy dialog");
+  HWND fileName = Need(GetDlgItem(copyDlg, kFileNameId), "file label");
+  HWND done = Need(GetDlgItem(copyDlg, kDoneBtnId), "copy dialog's OK");
+
+  ui::ClickButton(ui::Control(menu, kBsmInstallId));
+  HWND destination = Need(ui::WaitForWindow(kDestinationCaption, setup.Pid(), kWaitMs), "destination dialog");
+  UiRound round;
+  round.isDemo = !ui::IsVisible(ui::Control(destination, kFullInstallId));
+  ui::SetEditText(ui::Control(destination, kDestinationId), kUiDir);
+
+  // Posted, so that this thread is free to watch from the first moment.
+  const double pressed = Now();
+  PostMessageA(ui::Control(destination, kOkId), BM_CLICK, 0, 0);
+  const std::vector<std::string> entries = bsm::Manifest(round.isDemo, false);
+  auto isEntry = [&](const std::string& text) {
+    return std::find(entries.begin(), entries.end(), text) != entries.end();
+  };
+  double first = 0, last = 0;
+  const double deadline = pressed + kWaitMs / 1000.0;
+  while (Now() < deadline) {
+    const std::string text = StoredText(fileName);
+    if (first == 0 && isEntry(text)) first = Now();
+    if (first != 0 && !isEntry(text) && text != kFileNameAtDesign) {
+      last = Now();
+      break;
+    }
+    Sleep(1);
+  }
+  if (first == 0 || last == 0) throw std::runtime_error("the copy loop was not seen to end");
+  if (!ui::WaitUntil([&] { return IsWindowEnabled(done) != FALSE; }, kWaitMs)) {
+    throw std::runtime_error("the install did not end; it reads \"" + StoredText(fileName) + "\"");
+  }
+  round.wholeRun = Now() - pressed;
+  round.copyLoop = last - first;
+
+  // The shell's window on the new group: closed, so that no explorer is left behind.
+  const std::string group = bsm::StartMenuGroup(ProgramsFolder(), round.isDemo);
+  if (HWND shown = ui::WaitForWindow(group.substr(group.rfind('\\') + 1), 0, kWaitMs)) {
+    PostMessageA(shown, WM_CLOSE, 0, 0);
+    ui::WaitForWindowGone(shown, kWaitMs);
+  }
+  ui::ClickButton(done);
+  ui::WaitForWindowGone(copyDlg, kWaitMs);
+  ui::ClickButton(ui::Control(menu, kExitId));
+  if (setup.WaitExit(kWaitMs) != 0u) throw std::runtime_error("setup.exe did not end with 0");
+  return round;
+}
+
+// The same entries, copied with nothing but CopyFileA into kBareDir. Meanwhile this thread
+// asks another process for a window text every millisecond, as it does while it watches the
+// install, so that both loops share the machine with the same watcher.
+double BareCopyLoop(const std::vector<std::string>& entries) {
+  const std::string dir = std::string(kBareDir) + "\\";
+  CreateDirectoryA(kBenchDir, nullptr);
+  CreateDirectoryA(kBareDir, nullptr);
+  for (const char* sub : {"Music", "Ads", "sfx"}) CreateDirectoryA((dir + sub).c_str(), nullptr);
+  std::atomic<bool> finished{false};
+  std::string failed;
+  double took = 0;
+  std::thread copier([&] {
+    const double start = Now();
+    for (const std::string& entry : entries) {
+      if (!CopyFileA((std::string(kCdRoot) + entry).c_str(), (dir + entry).c_str(), FALSE)) {
+        failed = entry;
+        break;
+      }
+    }
+    took = Now() - start;
+    finished = true;
+  });
+  while (!finished) {
+    StoredText(GetDesktopWindow());
+    Sleep(1);
+  }
+  copier.join();
+  if (!failed.empty()) throw std::runtime_error("CopyFileA failed on " + failed);
+  return took;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 9;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: install_bench.exe [--rounds N]\n");
+      return 2;
+    }
+  }
+  try {
+    CleanUp();
+    CreateDirectoryA(kBenchDir, nullptr);
+    // A first install warms the caches and tells the edition; it is not counted.
+    const bool isDemo = InstallThroughTheUi().isDemo;
+    const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
+    CleanUp();
+    BareCopyLoop(entries);
+    CleanUp();
+
+    std::vector<double> installs, bares, wholes, ratios;
+    std::printf("install copy loop vs bare CopyFileA loop, %zu files from D:\\ to C:\\ (%s edition)\n",
+                entries.size(), isDemo ? "demo" : "full");
+    std::printf("round  install copy loop  bare loop  ratio  whole install run\n");
+    for (int r = 1; r <= rounds; ++r) {
+      // Each round pairs the two loops close in time; which goes first alternates.
+      double bare = 0;
+      if (r % 2 == 0) bare = BareCopyLoop(entries);
+      const UiRound u = InstallThroughTheUi();
+      if (r % 2 != 0) bare = BareCopyLoop(entries);
+      CleanUp();
+      ratios.push_back(u.copyLoop / bare);
+      installs.push_back(u.copyLoop);
+      bares.push_back(bare);
+      wholes.push_back(u.wholeRun);
+      std::printf("%5d  %15.1f ms  %6.1f ms  %5.2f  %14.1f ms\n", r, u.copyLoop * 1000, bare * 1000,
+                  u.copyLoop / bare, u.wholeRun * 1000);
+      std::fflush(stdout);
+    }
+    const double install = Median(installs), bare = Median(bares);
+    const double installMin = *std::min_element(installs.begin(), installs.end());
+    const double bareMin = *std::min_element(bares.begin(), bares.end());
+    std::printf("install copy loop: median %.1f ms, best %.1f ms\n", install * 1000, installMin * 1000);
+    std::printf("bare CopyFileA loop: median %.1f ms, best %.1f ms\n", bare * 1000, bareMin * 1000);
+    std::printf("whole install run (OK to \"Installation Successful!\"): median %.1f ms\n",
+                Median(wholes) * 1000);
+    std::printf("ratio install / bare: %.3f (median of the rounds' ratios; of the medians %.3f, "
+                "of the best %.3f; target <= 1.10)\n",
+                Median(ratios), install / bare, installMin / bareMin);
+    RemoveDirectoryA(kBenchDir);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "install_bench: %s\n", e.what());
+    CleanUp();
+    return 1;
+  }
+}
