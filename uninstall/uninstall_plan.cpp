@@ -1,5 +1,6 @@
 #include "uninstall/uninstall_plan.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace bsm {
@@ -27,7 +28,9 @@ std::string UninstallReport(bool filesFound, const std::vector<std::string>& not
     text += "\n\nThe game's files were not found and were left in place.";
   } else if (!notRemoved.empty()) {
     text += ", but these files could not be removed:\n";
-    for (const std::string& f : notRemoved) text += "\n" + f;
+    const std::size_t listed = std::min(notRemoved.size(), kMostFilesListed);
+    for (std::size_t i = 0; i < listed; ++i) text += "\n" + notRemoved[i];
+    if (listed < notRemoved.size()) text += "\nand " + std::to_string(notRemoved.size() - listed) + " more";
   }
   return text;
 }

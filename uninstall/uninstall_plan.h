@@ -1,6 +1,7 @@
 // The decisions of the uninstall run that need no system call. Platform-free.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ std::vector<std::string> SubfoldersToRemove(const std::string& installDir);
 // True for a directory that starts at a drive root ("c:\...") or at a network share
 // ("\\server\share\..."). Anything else would be taken relative to the current directory.
 bool IsRootedDirectory(const std::string& dir);
+
+// How many of the files that stayed the closing message names; the rest are counted, so that
+// the box still fits the screen with its OK button when nothing at all could go.
+inline constexpr std::size_t kMostFilesListed = 20;
 
 // The closing message: "Uninstall complete" when everything went, otherwise what stayed.
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved);

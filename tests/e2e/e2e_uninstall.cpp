@@ -321,6 +321,38 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreListed) {
   EXPECT_FALSE(DirExists(GroupFolder()));
 }
 
+// Nothing at all can go (every file read-only): the box still fits the screen with its OK
+// button, naming the first files in manifest order and counting the rest.
+TEST_F(Uninstall, ABoxOfFilesLeftBehindFitsTheScreen) {
+  const std::string dir = kDefaultDir;
+  PlantInstall(dir, Quoted(dir));
+  std::vector<std::string> held;
+  for (const std::string& entry : bsm::Manifest(kIsDemo, false)) {
+    if (entry == "setup.exe") continue;
+    ASSERT_TRUE(SetFileAttributesA((dir + entry).c_str(), FILE_ATTRIBUTE_READONLY));
+    held.push_back(dir + entry);
+  }
+  constexpr size_t kNamed = 20;
+  ASSERT_GT(held.size(), kNamed);
+  std::string expected = kNotRemovedHead;
+  for (size_t i = 0; i < kNamed; ++i) expected += "\n" + held[i];
+  expected += "\nand " + std::to_string(held.size() - kNamed) + " more";
+
+  HWND menu = StartUninstall(dir);
+  ASSERT_NE(menu, nullptr);
+  ui::ClickButton(ui::Control(menu, kBsmInstallId));
+  const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), kWaitMs);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text, expected);
+  const RECT r = ui::WindowRect(box->hwnd);
+  EXPECT_GE(r.top, 0);
+  EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+
+  EXPECT_EQ(e2e::ListFiles(dir).size(), held.size() + 1);
+  EXPECT_FALSE(e2e::RecordExists());
+}
+
 // A record that names no directory, a relative one, or one that is not there: the program
 // would otherwise delete, relative to the folder it runs in, files that are not the game's.
 // The decoy folder it runs from holds such files; they all stay. The record and the group go.

@@ -68,5 +68,20 @@ TEST(UninstallPlan, ReportSaysCompleteOnlyWhenEverythingWent) {
   EXPECT_LT(first, second);
 }
 
+// However many files stayed, the box names at most a screenful and counts the rest.
+TEST(UninstallPlan, ReportNamesAtMostAScreenfulOfFiles) {
+  const std::string head = "Uninstall complete, but these files could not be removed:\n";
+  std::vector<std::string> files;
+  std::string named;
+  for (std::size_t i = 0; i < kMostFilesListed; ++i) {
+    files.push_back("c:\\Bsm\\f" + std::to_string(i));
+    named += "\n" + files.back();
+  }
+  EXPECT_EQ(UninstallReport(true, files), head + named);
+  files.push_back("c:\\Bsm\\one more");
+  files.push_back("c:\\Bsm\\and another");
+  EXPECT_EQ(UninstallReport(true, files), head + named + "\nand 2 more");
+}
+
 }  // namespace
 }  // namespace bsm
