@@ -90,6 +90,7 @@ struct EndCase {
   DWORD exitCode;
   const char* notes;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.scenario; }
 
 class EndingTest : public ::testing::TestWithParam<EndCase> {};
 

@@ -83,6 +83,7 @@ struct OpenCase {
   const char* landsAt;  // the key that exists afterwards, below the test key; "" for none
   const char* absent;   // a key that must not exist afterwards; "" for none
 };
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.what; }
 
 class OpenKeyTest : public RegistryTest, public ::testing::WithParamInterface<OpenCase> {};
 
@@ -144,6 +145,7 @@ struct ReadCase {
   std::string bytes;
   std::string expected;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
 class ReadStringTest : public RegistryTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -182,6 +184,7 @@ struct ErrorCase {
   std::function<void(TRegistry&)> act;
   const char* text;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 class RegistryErrorTest : public RegistryTest, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -252,7 +255,10 @@ TEST_F(RegistryTest, DeleteKeyRemovesTheKeyWithItsSubkeys) {
   PutRaw(HKEY_CURRENT_USER, kTestKey + "\\Brassmoor", "DisplayName", REG_SZ, "Brassmoor");
   PutRaw(HKEY_CURRENT_USER, kTestKey + "\\Other", "v", REG_SZ, "x");
   TRegistry reg;
+  // As the uninstall run does it: the key itself is open while it is deleted by its full path.
+  ASSERT_TRUE(reg.OpenKey(kRooted + "\\Brassmoor", false));
   EXPECT_TRUE(reg.DeleteKey(kRooted + "\\Brassmoor"));
+  reg.CloseKey();
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kTestKey + "\\Brassmoor"));
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kTestKey + "\\Other")) << "its sibling stays";
   EXPECT_FALSE(reg.DeleteKey(kRooted + "\\Brassmoor")) << "a missing key reports failure";

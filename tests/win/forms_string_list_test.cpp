@@ -75,6 +75,7 @@ struct SaveCase {
   std::vector<std::string> lines;
   std::string bytes;
 };
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.what; }
 
 class SaveToFileTest : public ::testing::TestWithParam<SaveCase> {};
 

@@ -44,6 +44,7 @@ FormLayout DialogLayout() {
   ControlLayout ok{ControlKind::Button, "OK", 8, 8, 75, 25, "OK"};
   ok.tabOrder = 0;
   ok.modalResult = mrOk;
+  ok.isDefault = true;
   ControlLayout cancel{ControlKind::Button, "Cancel", 90, 8, 75, 25, "Cancel"};
   cancel.tabOrder = 1;
   cancel.modalResult = mrCancel;
@@ -68,6 +69,13 @@ class TDialog : public TForm {
 
 // Clicks a push button through the message queue, so that whatever loop runs handles it.
 void Click(TControl& button) { PostMessageA(button.Handle(), BM_CLICK, 0, 0); }
+
+// Presses a key on a control, through the message queue and so through the form's dialog keys.
+void PressKey(TControl& control, WPARAM key) {
+  SetFocus(control.Handle());
+  PostMessageA(control.Handle(), WM_KEYDOWN, key, 1);
+  PostMessageA(control.Handle(), WM_KEYUP, key, 0xC0000001);
+}
 
 HICON SystemIcon(LPCSTR id) { return LoadIconA(nullptr, id); }
 
@@ -140,6 +148,7 @@ struct ModalCase {
   std::function<void(TDialog&)> close;
   int result;
 };
+void PrintTo(const ModalCase& c, std::ostream* os) { *os << c.what; }
 
 class ModalTest : public FormsTest, public ::testing::WithParamInterface<ModalCase> {};
 
@@ -179,7 +188,18 @@ INSTANTIATE_TEST_SUITE_P(
         ModalCase{"close box", [](TDialog& d) { PostMessageA(d.Handle(), WM_CLOSE, 0, 0); },
                   mrCancel},
         ModalCase{"handler setting the result",
-                  [](TDialog& d) { Click(d.Control<TButton>("Retry")); }, mrRetry}),
+                  [](TDialog& d) { Click(d.Control<TButton>("Retry")); }, mrRetry},
+        ModalCase{"Enter away from the buttons presses the default button",
+                  [](TDialog& d) { PressKey(d.Control<TDriveComboBox>("Drives"), VK_RETURN); },
+                  mrOk},
+        ModalCase{"Enter on a button presses that button",
+                  [](TDialog& d) { PressKey(d.Control<TButton>("Cancel"), VK_RETURN); }, mrCancel},
+        ModalCase{"Esc does not close the form",
+                  [](TDialog& d) {
+                    PressKey(d.Control<TDriveComboBox>("Drives"), VK_ESCAPE);
+                    Click(d.Control<TButton>("Retry"));
+                  },
+                  mrRetry}),
     DescribedCase<ModalCase>::Name);
 
 // ---------------------------------------------------------------------------------------------
@@ -238,6 +258,7 @@ struct ErrorCase {
   // Binds a handler that throws, given the exception to throw, and starts it.
   std::function<void(TMainForm&, const std::function<void()>&)> arrange;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 class ErrorBoxTest : public FormsTest, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -254,6 +275,7 @@ TEST_P(ErrorBoxTest, ShowsTextWithStopUnderTheTitleAndTheLoopGoesOn) {
     main_->Close();  // ends Run's message loop
   };
 
+  const HWND mainWindow = main_->Handle();
   HWND quit = main_->Control<TButton>("Quit").Handle();
   BoxAnswerer answerer(IDOK, [quit] { PostMessageA(quit, BM_CLICK, 0, 0); });
   EXPECT_EQ(Application().Run(), 0) << c.what;
@@ -265,7 +287,7 @@ TEST_P(ErrorBoxTest, ShowsTextWithStopUnderTheTitleAndTheLoopGoesOn) {
   EXPECT_EQ(box.text, "Failed to set data for 'UninstallString'.");
   EXPECT_EQ(box.icon, SystemIcon(IDI_ERROR));
   EXPECT_EQ(box.buttons.size(), 1u);
-  EXPECT_NE(box.owner, nullptr) << "the box is modal to the program's window";
+  EXPECT_EQ(box.owner, mainWindow) << "the box is modal to the program's window";
   EXPECT_EQ(thrown, 1);
   EXPECT_EQ(quitClicks, 1) << "the message loop went on after the box";
 }
@@ -296,6 +318,7 @@ struct MessageDlgCase {
   LPCSTR icon;
   size_t buttonCount;
 };
+void PrintTo(const MessageDlgCase& c, std::ostream* os) { *os << c.what; }
 
 class MessageDlgTest : public FormsTest, public ::testing::WithParamInterface<MessageDlgCase> {};
 
