@@ -2,6 +2,7 @@
 // as a player starts it, driven through the destination dialog and the copy dialog, and what
 // it leaves on the disk, in the registry and in the Start menu.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <deque>
@@ -529,6 +530,89 @@ TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
   EXPECT_TRUE(e2e::RecordExists());
   EXPECT_EQ(e2e::ListFiles(e2e::GroupFolder(kIsDemo)).size(), 5u);
   CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+// A second install in the same run of the program starts from the dialog's first look:
+// "Copying:" shown and OK disabled while it copies, as in the first.
+TEST_F(Install, SecondInstallInOneRunLooksLikeTheFirst) {
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  WaitForRunEnd(copyDlg);
+  ASSERT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  CloseCopyDialog(copyDlg);
+
+  // The copy error holds the second run half-way, where the dialog can be looked at.
+  HideFromCd(kHiddenEntry);
+  copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  const auto box = NeedBox(pid_, "the copy error in the second run");
+  EXPECT_TRUE(ui::IsVisible(ui::Control(copyDlg, copy::kLabel1)));
+  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, copy::kDoneBtn)));
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kHiddenEntry);
+  EXPECT_LT(ui::ProgressPos(ui::Control(copyDlg, copy::kProgressBar)), 100);
+  PutBackOnCd(kHiddenEntry);
+  ASSERT_TRUE(ui::AnswerMessageBox(box, IDRETRY, kWaitMs));
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+// Without a "Programs" value in the Shell Folders key the group goes into the Programs folder
+// the shell reports, not to the root of the drive the program runs from.
+TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
+  const std::string saved = e2e::ProgramsFolder();
+  ASSERT_FALSE(saved.empty());
+  e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
+  struct Restore {
+    std::string value;
+    ~Restore() { e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", value); }
+  } restore{saved};
+
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  char shell[MAX_PATH] = "";
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, shell)));
+  const std::string group = std::string(shell) + "\\" + kGameName;
+  EXPECT_EQ(e2e::ListFiles(group).size(), 5u) << group;
+  const auto link = e2e::ReadShellLink(group + "\\Uninstall.lnk");
+  ASSERT_TRUE(link.has_value());
+  EXPECT_EQ(link->target, std::string(kInstallDir) + "setup.exe");
+  for (const char* root : {"C:\\", "D:\\"}) EXPECT_FALSE(e2e::DirExists(root + kGameName)) << root;
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  e2e::RemoveTree(group);
+}
+
+// The group's folder cannot be made (a file has its name): saving the internet shortcut fails
+// with "Cannot create file ...", shown in the program's error box, and the run stops there:
+// no record, OK stays disabled, and the dialog closes from its title bar.
+TEST_F(Install, GroupThatCannotBeMadeStopsTheRunWithTheErrorBox) {
+  const std::string group = e2e::GroupFolder(kIsDemo);
+  e2e::WriteWholeFile(group, "a file where the group would go");
+  struct Remove {
+    std::string path;
+    ~Remove() { DeleteFileA(path.c_str()); }
+  } remove{group};
+
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  const auto box = NeedBox(pid_, "the error box");
+  EXPECT_EQ(box.caption, "Brassmoor Install");
+  EXPECT_EQ(box.text, "Cannot create file " + group + "\\Quillfield Systems.URL.");
+  EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), "Creating Icon on the Start Menu");
+  ASSERT_TRUE(ui::AnswerMessageBox(box, IDOK, kWaitMs));
+
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, copy::kDoneBtn)));
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), "Creating Icon on the Start Menu");
+  ui::Close(copyDlg);
+  EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }
 
