@@ -20,11 +20,16 @@ namespace forms_test {
 // A guard against hangs, not a speed target: far above anything these tests need.
 inline constexpr DWORD kPatienceMs = 20000;
 
-// Window tests need an X display (and the Wine prefix the caller chose). Without one they
-// would fail in odd places or hang, so the whole program stops at once with a clear reason.
+// Window tests need an X display and the Wine prefix the caller chose (Wine hands both on
+// from the Unix environment). Without them they would fail in odd places, hang, or work in
+// someone else's prefix, so the whole program stops at once with a clear reason.
 class DisplayRequired : public ::testing::Environment {
  public:
   void SetUp() override {
+    char prefix[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix) == 0) {
+      Abort("WINEPREFIX is not set: export the Wine prefix to test in before ctest");
+    }
     char display[256] = {};
     if (GetEnvironmentVariableA("DISPLAY", display, sizeof display) == 0) {
       Abort("DISPLAY is not set: start Xvfb and export DISPLAY (and WINEPREFIX) before ctest");

@@ -404,8 +404,9 @@ std::string Lower(std::string s) {
 }
 
 // A drive's line: its lower-case letter, a colon and, for fixed, CD-ROM and RAM drives, a blank
-// and the volume label in brackets, lower-cased. The lower-casing shows with a labelled drive:
-// a .windows-label file at the root of one of the prefix's drives, read when its services start.
+// and the volume label in brackets, lower-cased. The lower-casing shows with a labelled drive,
+// such as the bench's CD (scripts/winebench.sh): Wine reads a .windows-label file at a drive's
+// root when the prefix's services start.
 TEST_F(FormsTest, DriveBoxListsDrivesInLowerCaseWithTheirLabels) {
   DanglingDrive dangling;
   ASSERT_NE(dangling.Letter(), 0);
