@@ -243,6 +243,7 @@ TEST_P(UninstallStarted, RemovesTheGameButTheRunningCopy) {
                              : c.record == StartCase::Unquoted ? Unquoted(dir)
                                                                : Quoted(ShortName(dir));
   PlantInstall(dir, record);
+  const std::string group = GroupFolder();  // read before the Programs value may go
   if (c.programsValueMissing) e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
 
   HWND menu = nullptr;
@@ -269,7 +270,7 @@ TEST_P(UninstallStarted, RemovesTheGameButTheRunningCopy) {
   EXPECT_EQ(e2e::ListFiles(dir), std::vector<std::string>{"setup.exe"});
   EXPECT_TRUE(e2e::ListDirs(dir).empty());
   EXPECT_FALSE(e2e::RecordExists());
-  EXPECT_FALSE(DirExists(GroupFolder()));
+  EXPECT_FALSE(DirExists(group));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,7 +304,7 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreListed) {
   PlantInstall(dir, Quoted(dir));
   const std::string locked = dir + "core.kvd";
   const std::string readOnly = dir + "ads\\BILL3.PCX";
-  ASSERT_TRUE(DeleteFileA((dir + "walk.txt").c_str()));  // the player deleted it
+  ASSERT_TRUE(DeleteFileA((dir + "readme.txt").c_str()));  // the player deleted it
   ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
   // Held open by this process, without leave to delete it.
   HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
