@@ -222,12 +222,12 @@ TEST_F(Uninstall, FromTheInstalledCopyRemovesTheGameAndKeepsThePlayersFiles) {
 }
 
 // The ways the uninstall gets started, and the record forms they read. Each removes the whole
-// game but the running setup.exe, and says so plainly.
+// game but the running setup.exe, keeps the install directory, and says so plainly.
 struct StartCase {
   const char* name;
   const char* dir;
   enum { Quoted, Unquoted, QuotedShortName } record;
-  enum { Shortcut, RecordedCommand, AddRemoveList, ShortPath } how;
+  enum { Shortcut, RecordedCommand, AddRemoveList, ShortPath, FromTheCd } how;
   bool programsValueMissing;
 };
 
@@ -263,11 +263,18 @@ TEST_P(UninstallStarted, RemovesTheGameButTheRunningCopy) {
     case StartCase::ShortPath:
       menu = WaitForMenu(Start(ShortName(dir) + "setup.exe /u", ShortName(dir)).Pid());
       break;
+    case StartCase::FromTheCd:
+      e2e::PutSetupOnCd();
+      menu = WaitForMenu(Start(std::string(e2e::kCdRoot) + "setup.exe /u", e2e::kCdRoot).Pid());
+      break;
   }
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(UninstallAndRead(menu), kComplete);
 
-  EXPECT_EQ(e2e::ListFiles(dir), std::vector<std::string>{"setup.exe"});
+  // The installed setup.exe goes too when it is not the copy that runs; the folder stays.
+  EXPECT_EQ(e2e::ListFiles(dir),
+            c.how == StartCase::FromTheCd ? std::vector<std::string>{} : std::vector<std::string>{"setup.exe"});
+  EXPECT_TRUE(DirExists(dir));
   EXPECT_TRUE(e2e::ListDirs(dir).empty());
   EXPECT_FALSE(e2e::RecordExists());
   EXPECT_FALSE(DirExists(group));
@@ -284,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The running copy is known whichever name of the folder the record or the start uses.
         StartCase{"StartedByTheShortName", kDefaultDir, StartCase::Quoted, StartCase::ShortPath, false},
         StartCase{"ShortNameInTheRecord", kDefaultDir, StartCase::QuotedShortName, StartCase::Shortcut, false},
+        StartCase{"FromTheCd", kDefaultDir, StartCase::Quoted, StartCase::FromTheCd, false},
         StartCase{"NoProgramsValueInShellFolders", kDefaultDir, StartCase::Quoted, StartCase::Shortcut, true}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
