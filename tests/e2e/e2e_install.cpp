@@ -75,6 +75,16 @@ ui::MessageBoxInfo NeedBox(DWORD pid, const std::string& what) {
   return *box;
 }
 
+// Answers a message box. A click can be lost while the shell window that an install opens
+// takes the focus (the button lets go of the mouse before the release): it is then repeated.
+bool Answer(const ui::MessageBoxInfo& box, int buttonId) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (!IsWindow(box.hwnd) || !IsWindowVisible(box.hwnd)) return true;
+    if (ui::AnswerMessageBox(box, buttonId, 3000)) return true;
+  }
+  return false;
+}
+
 // The system's text for an error code as the program's boxes show it: without the closing
 // full stop and line break.
 std::string Reason(DWORD code) {
@@ -134,9 +144,22 @@ class Install : public ::testing::Test {
 
   void TearDown() override {
     for (const ui::Process& p : processes_) p.Kill();
+    if (e2e::DirExists(e2e::GroupFolder(kIsDemo))) CloseGroupWindow();
     e2e::CleanMachine();
     CleanTinyDrive();
     RestoreCd();
+  }
+
+  // The shell's window on the group, which an install opens: it may come up a while after the
+  // run has ended, and one that comes up after the group is gone would stay on the desktop.
+  // Two installs open two of them.
+  static void CloseGroupWindow() {
+    DWORD wait = 15000;
+    while (HWND shown = ui::WaitForWindow(kGameName, 0, wait)) {
+      PostMessageA(shown, WM_CLOSE, 0, 0);
+      ui::WaitForWindowGone(shown, kWaitMs);
+      wait = 2000;
+    }
   }
 
   static void CleanTinyDrive() {
@@ -370,12 +393,12 @@ TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
   ui::ClickButton(ui::Control(destination, dest::kCancel));
   const auto question = NeedBox(pid_, "the abort question");
   EXPECT_EQ(question.text, kAbortQuestion);
-  ASSERT_TRUE(ui::AnswerMessageBox(question, IDYES, kWaitMs));
+  ASSERT_TRUE(Answer(question, IDYES));
   destination = OpenDestination(menuWindow);
   EXPECT_EQ(ui::Text(edit), "cames\\Bsm");
   EXPECT_EQ(ui::ComboText(drives).substr(0, 2), "c:");
   ui::Close(destination);
-  ASSERT_TRUE(ui::AnswerMessageBox(NeedBox(pid_, "the abort question"), IDNO, kWaitMs));
+  ASSERT_TRUE(Answer(NeedBox(pid_, "the abort question"), IDNO));
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
   ExpectNothingInstalled();
 }
@@ -407,7 +430,7 @@ TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
     EXPECT_EQ(question.caption, "Confirm");
     EXPECT_EQ(question.text, kAbortQuestion);
     EXPECT_EQ(question.buttonIds, (std::vector<int>{IDYES, IDNO}));
-    ASSERT_TRUE(ui::AnswerMessageBox(question, way.answer, kWaitMs));
+    ASSERT_TRUE(Answer(question, way.answer));
     EXPECT_TRUE(ui::WaitForWindowGone(destination, kWaitMs));
     EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menuWindow); }, kWaitMs));
     for (HWND w : ui::FindWindows(pid_)) EXPECT_NE(ui::Text(w), kCopyCaption);
@@ -426,7 +449,7 @@ TEST_F(Install, EmptyDestinationStartsNoRun) {
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.text, "Please enter the directory to install Brassmoor into.");
   EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
-  ASSERT_TRUE(ui::AnswerMessageBox(box, IDOK, kWaitMs));
+  ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menuWindow); }, kWaitMs));
   for (HWND w : ui::FindWindows(pid_)) {
     EXPECT_NE(ui::Text(w), kCopyCaption);
@@ -472,7 +495,7 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
                           kHiddenEntry + ".\n" + Reason(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kHiddenEntry);
-  ASSERT_TRUE(ui::AnswerMessageBox(box, IDABORT, kWaitMs));
+  ASSERT_TRUE(Answer(box, IDABORT));
 
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kAborted);
@@ -492,11 +515,11 @@ TEST_F(Install, CopyFailureRetryCopiesTheFileOnceItIsBack) {
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   // Retry while the file is still missing asks again.
   const auto first = NeedBox(pid_, "the copy error");
-  ASSERT_TRUE(ui::AnswerMessageBox(first, IDRETRY, kWaitMs));
+  ASSERT_TRUE(Answer(first, IDRETRY));
   const auto second = NeedBox(pid_, "the copy error after a retry");
   EXPECT_EQ(second.text, first.text);
   PutBackOnCd(kHiddenEntry);
-  ASSERT_TRUE(ui::AnswerMessageBox(second, IDRETRY, kWaitMs));
+  ASSERT_TRUE(Answer(second, IDRETRY));
 
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
@@ -512,13 +535,13 @@ TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
   HideFromCd(kHiddenEntry);
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
-  ASSERT_TRUE(ui::AnswerMessageBox(NeedBox(pid_, "the copy error"), IDIGNORE, kWaitMs));
+  ASSERT_TRUE(Answer(NeedBox(pid_, "the copy error"), IDIGNORE));
 
   const auto list = NeedBox(pid_, "the list of files not copied");
   EXPECT_EQ(list.caption, "Warning");
   EXPECT_EQ(list.text, std::string("These files could not be copied:\n\n") + kInstallDir + kHiddenEntry);
   EXPECT_EQ(list.buttonIds, std::vector<int>{IDOK});
-  ASSERT_TRUE(ui::AnswerMessageBox(list, IDOK, kWaitMs));
+  ASSERT_TRUE(Answer(list, IDOK));
 
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kIncomplete);
@@ -551,7 +574,7 @@ TEST_F(Install, SecondInstallInOneRunLooksLikeTheFirst) {
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kHiddenEntry);
   EXPECT_LT(ui::ProgressPos(ui::Control(copyDlg, copy::kProgressBar)), 100);
   PutBackOnCd(kHiddenEntry);
-  ASSERT_TRUE(ui::AnswerMessageBox(box, IDRETRY, kWaitMs));
+  ASSERT_TRUE(Answer(box, IDRETRY));
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
@@ -584,6 +607,7 @@ TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
   for (const char* root : {"C:\\", "D:\\"}) EXPECT_FALSE(e2e::DirExists(root + kGameName)) << root;
   CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  CloseGroupWindow();
   e2e::RemoveTree(group);
 }
 
@@ -605,7 +629,7 @@ TEST_F(Install, GroupThatCannotBeMadeStopsTheRunWithTheErrorBox) {
   EXPECT_EQ(box.text, "Cannot create file " + group + "\\Quillfield Systems.URL.");
   EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), "Creating Icon on the Start Menu");
-  ASSERT_TRUE(ui::AnswerMessageBox(box, IDOK, kWaitMs));
+  ASSERT_TRUE(Answer(box, IDOK));
 
   EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
   EXPECT_FALSE(e2e::RecordExists());
@@ -648,7 +672,7 @@ class LowSpace : public Install {
 TEST_F(LowSpace, CancelEndsTheProgramWithCode1) {
   HWND menuWindow = StartFromCd();
   const auto box = InstallOntoTinyDrive(menuWindow);
-  ui::AnswerMessageBox(box, IDCANCEL, kWaitMs);
+  Answer(box, IDCANCEL);
   EXPECT_EQ(Current().WaitExit(kWaitMs), 1u);
   EXPECT_EQ(e2e::ListDirs(dir_), (std::vector<std::string>{"Ads", "Music", "sfx"}));
   EXPECT_EQ(e2e::ListFiles(dir_), std::vector<std::string>{});
@@ -660,7 +684,7 @@ TEST_F(LowSpace, CancelEndsTheProgramWithCode1) {
 // and Abort leaves the drive as it was.
 TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
   HWND menuWindow = StartFromCd();
-  ASSERT_TRUE(ui::AnswerMessageBox(InstallOntoTinyDrive(menuWindow), IDOK, kWaitMs));
+  ASSERT_TRUE(Answer(InstallOntoTinyDrive(menuWindow), IDOK));
   const auto box = NeedBox(pid_, "the copy error on a full drive");
   const std::string entry = ui::Text(ui::Control(copyDlg_, copy::kFileName));
   EXPECT_EQ(box.caption, "Error");
@@ -671,7 +695,7 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
   const std::vector<std::string> copied = e2e::ListFiles(dir_);
   EXPECT_FALSE(copied.empty());
   EXPECT_EQ(std::count(copied.begin(), copied.end(), entry), 0) << entry;
-  ASSERT_TRUE(ui::AnswerMessageBox(box, IDABORT, kWaitMs));
+  ASSERT_TRUE(Answer(box, IDABORT));
 
   WaitForRunEnd(copyDlg_);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg_, copy::kFileName)), kAborted);
