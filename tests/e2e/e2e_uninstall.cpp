@@ -136,10 +136,8 @@ class Uninstall : public ::testing::Test {
 
   // The installed copy started with "/u" from the install directory, as the group's
   // "Uninstall" shortcut starts it; returns its menu window.
-  HWND StartUninstall(const std::string& dir, DWORD* pid = nullptr) {
-    const ui::Process& p = Start("\"" + dir + "setup.exe\" /u", dir);
-    if (pid) *pid = p.Pid();
-    return WaitForMenu(p.Pid());
+  HWND StartUninstall(const std::string& dir) {
+    return WaitForMenu(Start("\"" + dir + "setup.exe\" /u", dir).Pid());
   }
 
   static HWND WaitForMenu(DWORD pid) {
@@ -200,8 +198,7 @@ TEST_F(Uninstall, FromTheInstalledCopyRemovesTheGameAndKeepsThePlayersFiles) {
   e2e::WriteWholeFile(std::string(kDefaultDir) + "sfx\\mine.sfx", "the player's sound");
   e2e::WriteWholeFile(GroupFolder() + "\\notes.txt", "the player's notes");
 
-  DWORD pid = 0;
-  HWND menu = StartUninstall(kDefaultDir, &pid);
+  HWND menu = StartUninstall(kDefaultDir);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(UninstallAndRead(menu), kComplete);
 
@@ -444,8 +441,7 @@ TEST_F(Uninstall, WithoutARecordNothingHappens) {
   e2e::DeleteRecord();
   const std::vector<std::string> filesBefore = e2e::ListFiles(kDefaultDir);
 
-  DWORD pid = 0;
-  HWND menu = StartUninstall(kDefaultDir, &pid);
+  HWND menu = StartUninstall(kDefaultDir);
   ASSERT_NE(menu, nullptr);
   ClickFindsNothing(menu);
   EXPECT_EQ(e2e::ListFiles(kDefaultDir), filesBefore);
