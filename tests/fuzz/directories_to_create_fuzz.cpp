@@ -1,4 +1,10 @@
 // The directories an install creates for a typed destination, and its trailing backslash.
+// Invariants, for any destination:
+// - no crash, no read past the input (ASan/UBSan);
+// - the list holds only prefixes of the destination that end at a backslash at position 4 or
+//   later, one per such backslash, shortest first, then the destination itself;
+// - the install directory is the destination with exactly one trailing backslash added when it
+//   has none, and adding one again changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>

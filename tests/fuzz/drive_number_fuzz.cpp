@@ -1,4 +1,9 @@
 // The drive number of a path's first character, and the root of that drive.
+// Invariants, for any path:
+// - no crash; the number fits in a byte and depends on the first character alone;
+// - 1 to 26 exactly for the letters a-z and A-Z, in either case the same drive;
+// - a drive root ("X:\") only for 1 to 26, whose number is that drive again and which counts
+//   as a rooted directory; no root for any other number.
 #include <cstddef>
 #include <cstdint>
 #include <string>

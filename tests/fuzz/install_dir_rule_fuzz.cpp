@@ -1,4 +1,13 @@
 // The install-directory rule on any stored "UninstallString".
+// Invariants, for any value:
+// - no crash;
+// - the rule never yields a path outside the value: the directory is a leading piece of the
+//   quoted path (quoted value) or of the value itself (unquoted), and ends with a backslash
+//   unless it is empty;
+// - quoted: it ends at the quoted path's last backslash; unquoted: it is the value less its
+//   last 12 characters, or empty for 12 characters or fewer;
+// - the game to play is the directory followed by "bsmw.exe";
+// - what the install writes for a directory reads back as that directory.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,4 +1,11 @@
 // The first-argument splitter against a plain state-machine model of the same rules.
+// Invariants, for any command line:
+// - no crash, no read past the line;
+// - every argument equals the model's: no quotes and no NUL in it, never longer than the line;
+//   without quotes in the line, a non-empty piece of it without separators;
+// - past the last argument, and for a negative index, the empty text;
+// - "/u" exactly, and nothing else, selects uninstall mode; an empty first argument keeps the
+//   mode as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string>
