@@ -67,9 +67,10 @@ struct RunTrail {
 };
 
 // The copy dialog's view of the copy loop: the entry being copied and the bar's position.
-// Painting the dialog takes longer than copying a small file (several times longer under
-// Wine), so the view is brought up to date at most every kRefreshMs: it is never older than
-// the eye can tell, and the run costs little more than the copies themselves.
+// Painting takes longer than copying a small file (several times longer under Wine), so only
+// the file name and the bar are painted again, and at most every kRefreshMs: what shows is
+// never older than the eye can tell, and the run costs little more than the copies themselves.
+// The rest of the dialog does not change during the loop; it is painted before the loop.
 class CopyProgress {
  public:
   CopyProgress(TCopyDlg& dlg, int count) : dlg_(dlg), count_(count) {}
@@ -79,7 +80,7 @@ class CopyProgress {
     const ULONGLONG tick = GetTickCount64();
     if (!now && shown_ && tick - lastShown_ < kRefreshMs) return;
     if (!entry.empty()) dlg_.FileName.SetCaption(entry);
-    dlg_.Repaint();
+    UpdateWindow(dlg_.FileName.Handle());  // the label paints its own background
     dlg_.ProgressBar.SetPosition(bsm::ProgressPosition(static_cast<size_t>(i), static_cast<size_t>(count_)));
     shown_ = true;
     lastShown_ = tick;
@@ -124,6 +125,8 @@ void TInstallForm::InstallAction() {
 void TInstallForm::DoInstall() {
   TCopyDlg& dlg = *CopyDlg;
   dlg.ResetForRun();
+  // The dialog's first look, shown while the folders are made and the drive is asked.
+  dlg.Repaint();
   FileList = std::make_unique<forms::TStringList>();
   BuildFileList();
 
