@@ -89,7 +89,7 @@ std::vector<std::string> OnDisk(std::vector<std::string> entries) {
   return entries;
 }
 
-[[maybe_unused]] std::vector<std::string> EntriesWithout(const std::vector<std::string>& gone) {
+std::vector<std::string> EntriesWithout(const std::vector<std::string>& gone) {
   std::vector<std::string> rest;
   for (const std::string& e : Entries()) {
     if (std::find(gone.begin(), gone.end(), e) == gone.end()) rest.push_back(e);
@@ -97,7 +97,7 @@ std::vector<std::string> OnDisk(std::vector<std::string> entries) {
   return rest;
 }
 
-[[maybe_unused]] std::string NoSlash(std::string dir) {
+std::string NoSlash(std::string dir) {
   if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
   return dir;
 }
@@ -116,7 +116,7 @@ Box CopyError(const std::string& source, const std::string& target, DWORD error,
   return {"Error", "Could not copy " + source + " to " + target + ".\n" + e2e::SystemReason(error), answer};
 }
 
-[[maybe_unused]] Box NotCopied(const std::vector<std::string>& targets) {
+Box NotCopied(const std::vector<std::string>& targets) {
   std::string text = kNotCopiedHead;
   for (const std::string& t : targets) text += "\n" + t;
   return {"Warning", text, IDOK};
@@ -458,5 +458,431 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(e2e::ReadWholeFile(kScratchFile), "the player's file");
                         }}),
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+
+// =============================================================================================
+// The CD: one entry of the private CD spoilt; the default destination.
+
+enum class Spoil { Missing, ReadOnly, Folder, Empty };
+
+struct CdCase {
+  const char* name;
+  const char* entry;
+  Spoil spoil;
+  std::function<std::vector<Box>()> boxes;
+  const char* closing;
+  bool installed;  // the game counts as installed afterwards: files, record and group
+};
+
+void PrintTo(const CdCase& c, std::ostream* os) { *os << c.name; }
+
+class CdEntry : public Reliability, public ::testing::WithParamInterface<CdCase> {
+ protected:
+  // Spoils the entry on the private CD; teardown puts it back.
+  void SpoilEntry(const std::string& entry, Spoil spoil) {
+    const std::string path = kPrivateCd + entry;
+    const std::string away = path + ".away";
+    if (spoil == Spoil::ReadOnly) {
+      ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+      undo_.push_back([path] { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); });
+      return;
+    }
+    ASSERT_TRUE(MoveFileA(path.c_str(), away.c_str())) << path;
+    undo_.push_back([path, away] {
+      RemoveDirectoryA(path.c_str());
+      DeleteFileA(path.c_str());
+      MoveFileA(away.c_str(), path.c_str());
+    });
+    if (spoil == Spoil::Folder) {
+      ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+    }
+    if (spoil == Spoil::Empty) e2e::WriteWholeFile(path, "");
+  }
+};
+
+TEST_P(CdEntry, EndsAsThePlayerExpects) {
+  const CdCase& c = GetParam();
+  ASSERT_TRUE(HavePrivateCd()) << "no private CD R: (tests/e2e/reliability_drives.sh up)";
+  SpoilEntry(c.entry, c.spoil);
+  if (HasFatalFailure()) return;
+  const std::string target = kDefaultDir + std::string(c.entry);
+
+  HWND menu = StartFromCd(kPrivateCd);
+  ChooseDestination(menu, NoSlash(kDefaultDir));
+  HWND copyDlg = CopyDialog();
+  MeetAll(c.boxes ? c.boxes() : std::vector<Box>{});
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(RunEnd(copyDlg), c.closing);
+  ExpectNoBox();
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+
+  if (!c.installed) {
+    EXPECT_FALSE(DirExists(kDefaultDir));
+    EXPECT_TRUE(DirExists("c:\\Program Files"));
+    ExpectRecordAndGroup("");
+    return;
+  }
+  ExpectRecordAndGroup(kDefaultDir);
+  switch (c.spoil) {
+    case Spoil::Missing:
+      ExpectInstalled(kDefaultDir, EntriesWithout({c.entry}));
+      break;
+    case Spoil::ReadOnly:  // ExpectInstalled checks that the copy has the archive attribute only
+      ExpectInstalled(kDefaultDir, Entries());
+      break;
+    case Spoil::Empty:
+      ExpectInstalled(kDefaultDir, EntriesWithout({c.entry}), OnDisk({c.entry}));
+      EXPECT_EQ(e2e::ReadWholeFile(target), "");
+      EXPECT_EQ(e2e::Attributes(target), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+      break;
+    case Spoil::Folder:
+      break;
+  }
+}
+
+const std::string kMissingEntry = "ads\\BILL2.PCX";
+const std::string kFolderEntry = "walk.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoilt, CdEntry,
+    ::testing::Values(
+        // A missing entry: the copy error; Ignore goes on, the run ends "incomplete" and lists
+        // the file; the rest, the group and the record are there, so that the player can
+        // uninstall.
+        CdCase{"MissingEntry", "ads\\BILL2.PCX", Spoil::Missing,
+               [] {
+                 return std::vector<Box>{CopyError(kPrivateCd + kMissingEntry, kDefaultDir + kMissingEntry,
+                                                   ERROR_FILE_NOT_FOUND, IDIGNORE),
+                                         NotCopied({kDefaultDir + kMissingEntry})};
+               },
+               kIncomplete, true},
+        // A read-only entry: its copy has the archive attribute only.
+        CdCase{"ReadOnlyEntry", "readme.txt", Spoil::ReadOnly, nullptr, kSucceeded, true},
+        // An entry that is a folder cannot be copied as a file; Abort leaves nothing of the run.
+        CdCase{"EntryIsAFolder", "walk.txt", Spoil::Folder,
+               [] {
+                 return std::vector<Box>{CopyError(kPrivateCd + kFolderEntry, kDefaultDir + kFolderEntry,
+                                                   ERROR_ACCESS_DENIED, IDABORT)};
+               },
+               kAborted, false},
+        // An empty file is a file like any other: copied empty.
+        CdCase{"EmptyEntry", "sfx\\TAP.sfx", Spoil::Empty, nullptr, kSucceeded, true}),
+    [](const ::testing::TestParamInfo<CdCase>& info) { return std::string(info.param.name); });
+
+// =============================================================================================
+// The disk fills up mid-copy: S:\Games is a small tmpfs on a drive with plenty of room, so the
+// free-space test passes and the copy still runs out of room, as when another program fills
+// the disk during the install. A file of the test's takes up part of the room.
+
+enum class Answer { RetryAfterRoomIsMade, IgnoreEach, Abort };
+
+struct DiskCase {
+  const char* name;
+  Answer answer;
+};
+
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
+
+class DiskFull : public Reliability, public ::testing::WithParamInterface<DiskCase> {};
+
+TEST_P(DiskFull, EndsAsThePlayerExpects) {
+  if (!HaveSmallFolder()) GTEST_SKIP() << "no drive S: (a tmpfs needs root)";
+  const std::string filler = std::string(kSmallFolder) + "\\filler.bin";
+  e2e::WriteWholeFile(filler, std::string(10 * 1024 * 1024, 'f'));
+  const std::string dir = std::string(kSmallFolder) + "\\Bsm\\";
+
+  HWND menu = StartFromCd();
+  ChooseDestination(menu, NoSlash(dir));
+  HWND copyDlg = CopyDialog();
+  HWND fileName = ui::Control(copyDlg, kCopyFileName);
+
+  // The box that names the file that did not fit; that file has left nothing behind.
+  auto diskFullBox = [&]() -> std::optional<ui::MessageBoxInfo> {
+    const auto box = ui::WaitForMessageBox(pid_, kRunMs);
+    if (!box) return box;
+    const std::string entry = ui::Text(fileName);
+    if (box->caption == "Error") {
+      EXPECT_EQ(box->text, CopyError(e2e::kCdRoot + entry, dir + entry, ERROR_DISK_FULL, 0).text);
+      EXPECT_EQ(box->buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
+      EXPECT_FALSE(FileExists(dir + entry)) << entry;
+    }
+    return box;
+  };
+  auto first = diskFullBox();
+  ASSERT_TRUE(first.has_value()) << "the copy never ran out of room";
+  ASSERT_EQ(first->caption, "Error");
+  EXPECT_FALSE(e2e::ListFiles(dir).empty());
+
+  switch (GetParam().answer) {
+    case Answer::RetryAfterRoomIsMade: {
+      ASSERT_TRUE(DeleteFileA(filler.c_str()));
+      ASSERT_TRUE(ui::AnswerMessageBox(*first, IDRETRY, kWaitMs));
+      EXPECT_EQ(RunEnd(copyDlg), kSucceeded);
+      ExpectNoBox();
+      CloseCopyDialog(copyDlg);
+      ExpectInstalled(dir, Entries());
+      ExpectRecordAndGroup(dir);
+      break;
+    }
+    case Answer::IgnoreEach: {
+      // Every file that does not fit asks again; then the list of those left out.
+      std::vector<std::string> ignored;
+      std::optional<ui::MessageBoxInfo> box = first;
+      while (box && box->caption == "Error") {
+        ignored.push_back(ui::Text(fileName));
+        ASSERT_TRUE(ui::AnswerMessageBox(*box, IDIGNORE, kWaitMs));
+        box = diskFullBox();
+      }
+      ASSERT_TRUE(box.has_value()) << "no list of the files left out";
+      std::vector<std::string> targets;
+      for (const std::string& e : ignored) targets.push_back(dir + e);
+      EXPECT_EQ(box->caption, "Warning");
+      EXPECT_EQ(box->text, NotCopied(targets).text);
+      ASSERT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+      EXPECT_EQ(RunEnd(copyDlg), kIncomplete);
+      ExpectNoBox();
+      CloseCopyDialog(copyDlg);
+      ExpectInstalled(dir, EntriesWithout(ignored));
+      ExpectRecordAndGroup(dir);
+      EXPECT_EQ(e2e::ReadWholeFile(filler).size(), 10u * 1024 * 1024);
+      break;
+    }
+    case Answer::Abort: {
+      ASSERT_TRUE(ui::AnswerMessageBox(*first, IDABORT, kWaitMs));
+      EXPECT_EQ(RunEnd(copyDlg), kAborted);
+      ExpectNoBox();
+      CloseCopyDialog(copyDlg);
+      // Nothing of this run: the drive holds the test's file alone.
+      EXPECT_EQ(e2e::ListFiles(kSmallFolder), std::vector<std::string>{"filler.bin"});
+      EXPECT_TRUE(e2e::ListDirs(kSmallFolder).empty());
+      ExpectRecordAndGroup("");
+      break;
+    }
+  }
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DiskFull,
+                         ::testing::Values(DiskCase{"RetryAfterRoomIsMade", Answer::RetryAfterRoomIsMade},
+                                           DiskCase{"IgnoreEach", Answer::IgnoreEach},
+                                           DiskCase{"Abort", Answer::Abort}),
+                         [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
+
+// =============================================================================================
+// The registry: the record of a real install into the default destination, changed as a
+// registry cleaner, an older copy or a hand edit might leave it. Then the player starts the
+// CD (what the menu offers, what Play starts) and the uninstall (what it says and removes).
+
+struct RecordCase {
+  const char* name;
+  std::function<void()> spoil;
+  // The next start from the CD.
+  const char* startBox;  // the message shown at start; null: none
+  std::string played;    // the command line of the game Play starts; empty: none starts
+  // The uninstall from the installed copy.
+  const char* closing;  // its closing message; null: the start's error and nothing else
+  bool filesGo;         // the game's files are removed (setup.exe stays, running)
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class Record : public Reliability, public ::testing::WithParamInterface<RecordCase> {};
+
+void SetUninstallString(const std::string& value) {
+  e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", value);
+}
+
+TEST_P(Record, EndsAsThePlayerExpects) {
+  const RecordCase& c = GetParam();
+  InstallThrough(NoSlash(kDefaultDir));
+  if (HasFatalFailure()) return;
+  c.spoil();
+  const std::vector<std::string> installed = e2e::ListFiles(kDefaultDir);
+
+  // The CD's menu: the record counts as an installation, so the first item plays.
+  HWND menu = StartFromCd();
+  if (c.startBox) Meet({kAppTitle, c.startBox, IDOK});
+  EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, kMenuLabel1)) == kPlayItem; }, kWaitMs));
+  EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs));
+  e2e::ClearStubRuns();
+  ui::ClickButton(ui::Control(menu, kMenuFirstItem));
+  // The menu's job ends with the shell's: 0 whether or not the game could be started.
+  EXPECT_EQ(Current().WaitExit(kWaitMs), std::optional<DWORD>(0));
+  if (c.played.empty()) {
+    EXPECT_FALSE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, 3000)) << "a game started";
+  } else {
+    ASSERT_TRUE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kWaitMs)) << "no game started";
+    const auto runs = e2e::StubRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].name, "bsmw.exe");
+    EXPECT_EQ(runs[0].commandLine, c.played);
+    EXPECT_EQ(lstrcmpiA(runs[0].cwd.c_str(), e2e::kCdRoot), 0) << runs[0].cwd;
+  }
+
+  // The uninstall from the installed copy.
+  if (c.closing) {
+    EXPECT_EQ(UninstallFrom(kDefaultDir), c.closing);
+    EXPECT_FALSE(e2e::RecordExists());
+    EXPECT_FALSE(DirExists(Group()));
+  } else {
+    // The error ends the menu's start before it reads "/u": the menu offers no uninstall.
+    Start(Quoted(kDefaultDir), kDefaultDir, kMenuCaption);
+    Meet({kAppTitle, kWrongType, IDOK});
+    HWND again = ui::WaitForWindow(kMenuCaption, pid_, kWaitMs);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ExitFrom(again), std::optional<DWORD>(0));
+    EXPECT_TRUE(e2e::RecordExists());
+    EXPECT_EQ(e2e::ListFiles(Group()).size(), 5u);
+  }
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir), c.filesGo ? std::vector<std::string>{"setup.exe"} : installed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UninstallString, Record,
+    ::testing::Values(
+        // As the install writes it.
+        RecordCase{"Quoted", [] {}, nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        // As older copies wrote it: the directory is the value less its last 12 characters.
+        RecordCase{"Unquoted", [] { SetUninstallString("c:\\Program Files\\Bsm\\setup.exe /u"); }, nullptr,
+                   "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        // Not a text: the registry's error at every start; Play starts nothing; the uninstall
+        // is never offered and nothing is removed.
+        RecordCase{"WrongType",
+                   [] { e2e::WriteDwordValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", 1); },
+                   kWrongType, "", nullptr, false},
+        // Empty, or shorter than 12 characters: no directory. Play hands the shell "bsmw.exe"
+        // alone, which it finds beside the program (the CD's own copy); the uninstall removes
+        // no file and says so.
+        RecordCase{"Empty", [] { SetUninstallString(""); }, nullptr, "\"bsmw.exe\"", kFilesNotFound, false},
+        RecordCase{"ShorterThan12", [] { SetUninstallString("setup /u"); }, nullptr, "\"bsmw.exe\"", kFilesNotFound, false},
+        // A directory that is not there (the player moved the game): Play starts nothing and
+        // the menu ends all the same; the uninstall finds no files there and says so; the
+        // moved files stay.
+        RecordCase{"MissingDirectory", [] { SetUninstallString(Quoted("c:\\Gone\\")); }, nullptr, "",
+                   kFilesNotFound, false}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
+// No "Programs" value under Shell Folders: the group goes into the Programs folder the shell
+// reports (not into a folder at the root of the CD's drive), and the uninstall finds it there.
+TEST_F(Reliability, NoProgramsValueUsesTheShellsProgramsFolder) {
+  char programs[MAX_PATH] = "";
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)));
+  const std::string group = std::string(programs) + "\\Brassmoor Demo";
+  e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
+  ASSERT_EQ(e2e::ReadStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs"), std::nullopt);
+
+  InstallThrough(NoSlash(kDefaultDir));
+  if (HasFatalFailure()) return;
+  ExpectInstalled(kDefaultDir, Entries());
+  EXPECT_EQ(e2e::ListFiles(group).size(), 5u) << group;
+  EXPECT_FALSE(DirExists("D:\\Brassmoor Demo"));
+  EXPECT_FALSE(DirExists("C:\\Brassmoor Demo"));
+
+  e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
+  EXPECT_EQ(UninstallFrom(kDefaultDir), kComplete);
+  EXPECT_FALSE(DirExists(group));
+  EXPECT_FALSE(e2e::RecordExists());
+}
+
+// =============================================================================================
+// Sequences.
+
+// Two installs in one run of the program: the second starts from the copy dialog's first
+// state ("Copying:" shown, OK not usable) and goes to its own destination; the record and the
+// shortcuts then name the second one. A spoilt entry holds the second run half-way, so that
+// its dialog can be read while it works.
+TEST_F(Reliability, TwoInstallsInOneRun) {
+  ASSERT_TRUE(HavePrivateCd()) << "no private CD R:";
+  HWND menu = StartFromCd(kPrivateCd);
+  ChooseDestination(menu, NoSlash(kDefaultDir));
+  HWND copyDlg = CopyDialog();
+  ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
+  CloseCopyDialog(copyDlg);
+
+  const std::string held = std::string(kPrivateCd) + kMissingEntry;
+  ASSERT_TRUE(MoveFileA(held.c_str(), (held + ".away").c_str()));
+  undo_.push_back([held] { MoveFileA((held + ".away").c_str(), held.c_str()); });
+  ChooseDestination(menu, "c:\\X");
+  copyDlg = CopyDialog();
+  const auto box = ui::WaitForMessageBox(pid_, kRunMs);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->text, CopyError(held, "c:\\X\\" + kMissingEntry, ERROR_FILE_NOT_FOUND, 0).text);
+  EXPECT_TRUE(ui::IsVisible(ui::Control(copyDlg, kCopyLabel1)));
+  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, kCopyDone)));
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, kCopyFileName)), kMissingEntry);
+  EXPECT_LT(ui::ProgressPos(ui::Control(copyDlg, kCopyProgress)), 100);
+  ASSERT_TRUE(MoveFileA((held + ".away").c_str(), held.c_str()));
+  ASSERT_TRUE(ui::AnswerMessageBox(*box, IDRETRY, kWaitMs));
+  EXPECT_EQ(RunEnd(copyDlg), kSucceeded);
+  ExpectNoBox();
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+
+  ExpectInstalled(kDefaultDir, Entries());
+  ExpectInstalled("c:\\X\\", Entries());
+  ExpectRecordAndGroup("c:\\X\\");
+  const auto game = e2e::ReadShellLink(Group() + "\\Brassmoor Demo.lnk");
+  ASSERT_TRUE(game.has_value());
+  EXPECT_EQ(game->target, "c:\\X\\bsmw.exe");
+}
+
+// Install, uninstall, install again: the second install is whole, as the first was.
+TEST_F(Reliability, InstallUninstallInstall) {
+  InstallThrough(NoSlash(kDefaultDir));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(UninstallFrom(kDefaultDir), kComplete);
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir), std::vector<std::string>{"setup.exe"});
+  ExpectRecordAndGroup("");
+  InstallThrough(NoSlash(kDefaultDir));
+  if (HasFatalFailure()) return;
+  ExpectInstalled(kDefaultDir, Entries());
+  ExpectRecordAndGroup(kDefaultDir);
+}
+
+// The uninstall started a second time, after the first has finished: no record, so its first
+// item does nothing and says nothing; what the first left stays.
+TEST_F(Reliability, UninstallStartedTwice) {
+  InstallThrough(NoSlash(kDefaultDir));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(UninstallFrom(kDefaultDir), kComplete);
+
+  HWND menu = StartUninstall(kDefaultDir);
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutA(ui::Control(menu, kMenuFirstItem), BM_CLICK, 0, 0, SMTO_NORMAL, kWaitMs, &result), 0)
+      << "the click is still being handled: a message box?";
+  ExpectNoBox();
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir), std::vector<std::string>{"setup.exe"});
+  ExpectRecordAndGroup("");
+}
+
+// An earlier install holding the player's saved games: a reinstall over it replaces the game's
+// files and keeps the saved games; the uninstall then removes the game and keeps them, with
+// the folder that holds one.
+TEST_F(Reliability, SavedGamesSurviveReinstallAndUninstall) {
+  InstallThrough(NoSlash(kDefaultDir));
+  if (HasFatalFailure()) return;
+  const std::string save = std::string(kDefaultDir) + "SAVEGAME.SAV";
+  const std::string sfxSave = std::string(kDefaultDir) + "sfx\\mine.sav";
+  e2e::WriteWholeFile(save, "the player's saved game");
+  e2e::WriteWholeFile(sfxSave, "the player's other saved game");
+  // The record is gone, as after the system was set up anew with the game's folder kept: the
+  // CD offers the install again (with a record its first item would play).
+  e2e::DeleteRecord();
+
+  InstallThrough(NoSlash(kDefaultDir));
+  if (HasFatalFailure()) return;
+  ExpectInstalled(kDefaultDir, Entries(), {"SAVEGAME.SAV", "sfx\\mine.sav"});
+  EXPECT_EQ(e2e::ReadWholeFile(save), "the player's saved game");
+  EXPECT_EQ(e2e::ReadWholeFile(sfxSave), "the player's other saved game");
+  ExpectRecordAndGroup(kDefaultDir);
+
+  EXPECT_EQ(UninstallFrom(kDefaultDir), kComplete);
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir), (std::vector<std::string>{"SAVEGAME.SAV", "setup.exe", "sfx\\mine.sav"}));
+  EXPECT_EQ(e2e::ListDirs(kDefaultDir), std::vector<std::string>{"sfx"});
+  EXPECT_EQ(e2e::ReadWholeFile(save), "the player's saved game");
+  EXPECT_EQ(e2e::ReadWholeFile(sfxSave), "the player's other saved game");
+  ExpectRecordAndGroup("");
+}
 
 }  // namespace
