@@ -4,7 +4,7 @@ set -euo pipefail
 need=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
       wine wine64 xvfb x11-utils fonts-wine fonts-liberation
-      imagemagick python3 liblnk-utils xorriso file)
+      imagemagick python3 liblnk-utils xorriso fuseiso file)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,9 +7,9 @@
 #   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row
 #
 # Also read: BSM_DISPLAY, BSM_BENCH_DIR (scripts/winebench.sh), BSM_FUZZ_SECONDS
-# (tests/fuzz/run-fuzzers.sh). The Windows tests get the bench's environment (env.sh) and
-# BSM_CD_ISO, the image of the sample CD. Ends with "N passed, N failed"; the exit status is 1
-# when anything failed. Logs of the test runs: build/test-logs/.
+# (tests/fuzz/run-fuzzers.sh). The Windows tests get the bench's environment (env.sh); the CD
+# image test runs last, on a bench whose D: is the mounted image. Ends with "N passed, N failed";
+# the exit status is 1 when anything failed. Logs of the test runs: build/test-logs/.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -84,7 +84,28 @@ summary() {
 
 make_cd() {
   build/native/tools/mkcd/mkcd --out "$BSM_CD_DIR" --setup build/win64/setup.exe \
-    --stubs build/win64/stubs --iso "$iso"
+    --stubs build/win64/stubs
+}
+
+# The disc that ships (the 32-bit setup.exe), and for each tested build an image holding its
+# own 64-bit setup.exe, which is the one that runs here.
+make_images() {
+  local preset
+  must build/native/tools/mkcd/mkcd --out build/cd-image/win32 --setup build/win32/setup.exe \
+    --stubs build/win32/stubs --iso "$iso" >/dev/null || return 1
+  for preset in win64 win64-full; do
+    must build/native/tools/mkcd/mkcd --out "build/cd-image/$preset" \
+      --setup "build/$preset/setup.exe" --stubs build/win64/stubs \
+      --iso "build/cd-image/brassmoor-$preset.iso" >/dev/null || return 1
+  done
+}
+
+# The install from the CD as a player gets it: the bench again, with D: the mounted image.
+image_suite() {
+  local preset=$1
+  must env BSM_CD_IMAGE="build/cd-image/brassmoor-$preset.iso" bash scripts/winebench.sh start || return 1
+  . "$BSM_BENCH_DIR/env.sh"
+  run_ctest "$logs/$preset-image.log" --preset "$preset" -R '^e2e_cd_image$'
 }
 
 # One Windows preset's whole suite, on a freshly laid-out CD.
@@ -108,7 +129,6 @@ trap 'exit 130' INT TERM
 if stage "wine bench" must bash scripts/winebench.sh start; then
   # The bench's display, prefix and drives for everything started from here on.
   . "$BSM_BENCH_DIR/env.sh"
-  export BSM_CD_ISO=$iso
   if stage "sample CD and ISO" must make_cd; then
     for ((round = 1; round <= repeat; round++)); do
       label=""
@@ -116,6 +136,10 @@ if stage "wine bench" must bash scripts/winebench.sh start; then
       stage "win64 tests$label" wine_suite win64 "$round"
       stage "win64-full tests$label" wine_suite win64-full "$round"
     done
+  fi
+  if stage "ISO images" make_images; then
+    stage "win64 from the image" image_suite win64
+    stage "win64-full from the image" image_suite win64-full
   fi
 fi
 

@@ -9,11 +9,15 @@
 #   . "$BSM_BENCH_DIR/env.sh"                    the environment for programs run on the bench
 #
 # Settings: BSM_BENCH_DIR (default build/bench, taken from the repository root when relative),
-# BSM_DISPLAY (default :90) for the Xvfb display.
+# BSM_DISPLAY (default :90) for the Xvfb display, BSM_CD_IMAGE (an ISO image of the CD: D: is
+# then that image, mounted read-only, in place of the CD folder; root only).
 #
 # Drives:  C: the prefix's own       D: $BSM_BENCH_DIR/cd, a CD-ROM labelled by the sample CD
 #          E: $BSM_BENCH_DIR/e       T: a 3 MB tmpfs at $BSM_BENCH_DIR/tiny (root only)
 #          N: never mapped: the missing drive
+# With BSM_CD_IMAGE, D: is the image mounted at $BSM_BENCH_DIR/cd-image (the kernel's ISO 9660
+# driver, or fuseiso where the kernel has none) and its block device is a read-only loop device,
+# from which Wine reads the disc's label; env.sh then says BSM_CD_IMAGE_MOUNTED=1.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +29,8 @@ prefix=$bench/prefix
 cd_dir=$bench/cd
 e_dir=$bench/e
 tiny_dir=$bench/tiny
+image_dir=$bench/cd-image
+loop_file=$bench/cd-image.loop
 xvfb_pid_file=$bench/xvfb.pid
 server_pid_file=$bench/wineserver.pid
 log=$bench/bench.log
@@ -93,6 +99,43 @@ stop_bench() {
   if mountpoint -q "$tiny_dir" 2>/dev/null; then
     umount "$tiny_dir" || say "could not unmount $tiny_dir"
   fi
+  unmount_image
+}
+
+unmount_image() {
+  if mountpoint -q "$image_dir" 2>/dev/null; then
+    umount "$image_dir" 2>/dev/null || fusermount -u "$image_dir" 2>/dev/null ||
+      say "could not unmount $image_dir"
+  fi
+  if [[ -f $loop_file ]]; then
+    losetup -d "$(<"$loop_file")" 2>/dev/null || say "could not detach $(<"$loop_file")"
+    rm -f "$loop_file"
+  fi
+}
+
+# Mounts the image named by BSM_CD_IMAGE read-only and maps D: to it; says why when it cannot,
+# and D: stays the CD folder.
+map_image() {
+  local image=$1 dos=$prefix/dosdevices loop
+  image_mounted=0
+  [[ -f $image ]] || { say "no image at $image: D: stays the CD folder"; return 0; }
+  [[ $(id -u) -eq 0 ]] || { say "not root: cannot mount $image; D: stays the CD folder"; return 0; }
+  mkdir -p "$image_dir"
+  loop=$(losetup -r -f --show "$image" 2>>"$log") || { say "no loop device for $image; D: stays the CD folder"; return 0; }
+  echo "$loop" >"$loop_file"
+  if mount -t iso9660 -o ro "$loop" "$image_dir" 2>>"$log"; then
+    say "mounted $image at $image_dir (iso9660, read-only)"
+  elif command -v fuseiso >/dev/null && fuseiso -p "$image" "$image_dir" 2>>"$log" &&
+       mountpoint -q "$image_dir"; then
+    say "mounted $image at $image_dir (fuseiso; this kernel has no iso9660 driver)"
+  else
+    say "cannot mount $image here (no iso9660 driver and no FUSE); D: stays the CD folder"
+    unmount_image
+    return 0
+  fi
+  ln -sfn "$image_dir" "$dos/d:"
+  ln -sfn "$loop" "$dos/d::"
+  image_mounted=1
 }
 
 start_display() {
@@ -160,7 +203,9 @@ map_drives() {
   echo "$cd_label" >"$cd_dir/.windows-label"
   ln -sfn "$cd_dir" "$dos/d:"
   ln -sfn "$e_dir" "$dos/e:"
-  rm -f "$dos/n:" "$dos/n::" "$dos/t:"
+  rm -f "$dos/d::" "$dos/n:" "$dos/n::" "$dos/t:"
+  image_mounted=0
+  [[ -n ${BSM_CD_IMAGE:-} ]] && map_image "$(realpath -m "$BSM_CD_IMAGE")"
   tiny_letter=""
   if [[ $(id -u) -eq 0 ]]; then
     mkdir -p "$tiny_dir"
@@ -181,10 +226,21 @@ write_env() {
     echo "# The Wine test bench's environment; written by scripts/winebench.sh start."
     for q in DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
              WINEDLLOVERRIDES="$dll_overrides" BSM_WINE64="$wine64" BSM_BENCH_DIR="$bench" \
-             BSM_CD_DIR="$cd_dir" BSM_TINY_DRIVE="$tiny_letter" BSM_STUB_LOG="$stub_log"; do
+             BSM_CD_DIR="$cd_dir" BSM_TINY_DRIVE="$tiny_letter" BSM_STUB_LOG="$stub_log" \
+             BSM_CD_IMAGE_MOUNTED="$image_mounted"; do
       printf 'export %s=%q\n' "${q%%=*}" "${q#*=}"
     done
   } >"$bench/env.sh"
+}
+
+# The virtual desktop is an X window of the display's root; programs started without it fail.
+wait_for_desktop() {
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    xwininfo -root -children 2>/dev/null | grep -q '^ *0x' && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 start_bench() {
@@ -215,8 +271,11 @@ start_bench() {
   # The first program after a server start brings up the background services; let that be
   # this one rather than the first test.
   win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
+  wait_for_desktop || die "the Wine desktop did not come up on $DISPLAY (see $log)"
 
-  say "ready: D: = $cd_dir, E: = $e_dir${tiny_letter:+, T: = $tiny_dir ($tiny_size)}; wineserver process $pid"
+  local d_is=$cd_dir
+  [[ $image_mounted == 1 ]] && d_is="the image $BSM_CD_IMAGE"
+  say "ready: D: = $d_is, E: = $e_dir${tiny_letter:+, T: = $tiny_dir ($tiny_size)}; wineserver process $pid"
   say "environment: . $bench/env.sh"
 }
 
