@@ -7,18 +7,17 @@
 // setup.exe from the CD, drives its install through the dialogs into C:\bsm-bench\ui and times
 // the copy loop from outside: from the moment the copy dialog names the first file to the
 // moment it moves on to the Start menu. Then it copies the same manifest entries from D:\ into
-// C:\bsm-bench\bare with nothing but CopyFileA and times that. It prints the medians and their
+// C:\bsm-bench\bare with nothing but CopyFileA, in a process of its own like the install, and
+// times that. It prints the medians and their
 // ratio (install / bare); the install adds no copying work of its own, so the ratio should
 // stay close to 1.
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "install/manifest.h"
@@ -199,34 +198,55 @@ UiRound InstallThroughTheUi() {
   return round;
 }
 
-// The same entries, copied with nothing but CopyFileA into kBareDir. Meanwhile this thread
-// asks another process for a window text every millisecond, as it does while it watches the
-// install, so that both loops share the machine with the same watcher.
-double BareCopyLoop(const std::vector<std::string>& entries) {
+constexpr char kBareTimeFile[] = "C:\\bsm-bench\\bare-seconds.txt";
+
+// The bare loop itself, run in a process of its own (install_bench.exe --bare-loop demo|full):
+// the same entries, copied with nothing but CopyFileA into kBareDir; the time goes to
+// kBareTimeFile.
+int RunBareLoop(bool isDemo) {
+  const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
   const std::string dir = std::string(kBareDir) + "\\";
   CreateDirectoryA(kBenchDir, nullptr);
   CreateDirectoryA(kBareDir, nullptr);
   for (const char* sub : {"Music", "Ads", "sfx"}) CreateDirectoryA((dir + sub).c_str(), nullptr);
-  std::atomic<bool> finished{false};
-  std::string failed;
-  double took = 0;
-  std::thread copier([&] {
-    const double start = Now();
-    for (const std::string& entry : entries) {
-      if (!CopyFileA((std::string(kCdRoot) + entry).c_str(), (dir + entry).c_str(), FALSE)) {
-        failed = entry;
-        break;
-      }
+  // The install's loop runs in a program that has been up for a while: let this one's start
+  // (and what the system does about a new process) be over first.
+  Sleep(500);
+  const double start = Now();
+  for (const std::string& entry : entries) {
+    if (!CopyFileA((std::string(kCdRoot) + entry).c_str(), (dir + entry).c_str(), FALSE)) {
+      std::fprintf(stderr, "install_bench: CopyFileA failed on %s\n", entry.c_str());
+      return 1;
     }
-    took = Now() - start;
-    finished = true;
-  });
-  while (!finished) {
+  }
+  const double took = Now() - start;
+  FILE* out = std::fopen(kBareTimeFile, "w");
+  if (!out) return 1;
+  std::fprintf(out, "%.6f\n", took);
+  std::fclose(out);
+  return 0;
+}
+
+// Starts the bare loop in a process of its own and watches, as it watches the install: the
+// copying runs in another process than the watcher in both cases, with the same polling
+// beside it.
+double BareCopyLoop(bool isDemo) {
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  DeleteFileA(kBareTimeFile);
+  ui::Process copier = ui::Process::Start(std::string("\"") + self + "\" --bare-loop " +
+                                          (isDemo ? "demo" : "full"));
+  const double deadline = Now() + kWaitMs / 1000.0;
+  while (copier.IsRunning() && Now() < deadline) {
     StoredText(GetDesktopWindow());
     Sleep(1);
   }
-  copier.join();
-  if (!failed.empty()) throw std::runtime_error("CopyFileA failed on " + failed);
+  if (copier.WaitExit(kWaitMs) != 0u) throw std::runtime_error("the bare loop failed");
+  double took = 0;
+  FILE* in = std::fopen(kBareTimeFile, "r");
+  const bool read = in && std::fscanf(in, "%lf", &took) == 1;
+  if (in) std::fclose(in);
+  if (!read) throw std::runtime_error("the bare loop left no time");
   return took;
 }
 
@@ -239,6 +259,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--bare-loop") return RunBareLoop(std::string(argv[2]) == "demo");
   int rounds = 9;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
@@ -255,7 +276,7 @@ int main(int argc, char** argv) {
     const bool isDemo = InstallThroughTheUi().isDemo;
     const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
     CleanUp();
-    BareCopyLoop(entries);
+    BareCopyLoop(isDemo);
     CleanUp();
 
     std::vector<double> installs, bares, wholes, ratios;
@@ -265,9 +286,9 @@ int main(int argc, char** argv) {
     for (int r = 1; r <= rounds; ++r) {
       // Each round pairs the two loops close in time; which goes first alternates.
       double bare = 0;
-      if (r % 2 == 0) bare = BareCopyLoop(entries);
+      if (r % 2 == 0) bare = BareCopyLoop(isDemo);
       const UiRound u = InstallThroughTheUi();
-      if (r % 2 != 0) bare = BareCopyLoop(entries);
+      if (r % 2 != 0) bare = BareCopyLoop(isDemo);
       CleanUp();
       ratios.push_back(u.copyLoop / bare);
       installs.push_back(u.copyLoop);
@@ -287,6 +308,7 @@ int main(int argc, char** argv) {
     std::printf("ratio install / bare: %.3f (median of the rounds' ratios; of the medians %.3f, "
                 "of the best %.3f; target <= 1.10)\n",
                 Median(ratios), install / bare, installMin / bareMin);
+    DeleteFileA(kBareTimeFile);
     RemoveDirectoryA(kBenchDir);
     return 0;
   } catch (const std::exception& e) {
