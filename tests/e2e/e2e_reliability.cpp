@@ -152,6 +152,7 @@ class Reliability : public ::testing::Test {
 
   void TearDown() override {
     for (const ui::Process& p : processes_) p.Kill();
+    e2e::CloseFolderWindows("Desktop");
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
     if (e2e::ProgramsFolder() != programs_) {
       e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", programs_);
@@ -245,6 +246,18 @@ class Reliability : public ::testing::Test {
     return ui::Text(ui::Control(copyDlg, kCopyFileName));
   }
 
+  // A run that made the group has the shell open it in a window of its own, a moment after the
+  // run. Waited for and closed, so that no window is left behind on a group that the next
+  // test deletes (the shell would keep it open as "Desktop").
+  static void CloseGroupWindow() {
+    HWND w = ui::WaitForWindow("Brassmoor Demo", 0, kWaitMs);
+    EXPECT_NE(w, nullptr) << "the shell never showed the group";
+    if (w) {
+      ui::Close(w);
+      EXPECT_TRUE(ui::WaitForWindowGone(w, kWaitMs));
+    }
+  }
+
   static void CloseCopyDialog(HWND copyDlg) {
     ui::ClickButton(ui::Control(copyDlg, kCopyDone));
     EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
@@ -265,7 +278,7 @@ class Reliability : public ::testing::Test {
     ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
     CloseCopyDialog(copyDlg);
     ASSERT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
-    e2e::CloseFolderWindows("Brassmoor");
+    CloseGroupWindow();
   }
 
   // The uninstall from the installed copy; the text of its closing message.
@@ -370,6 +383,7 @@ TEST_P(Destination, EndsAsThePlayerExpects) {
     EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, kCopyProgress)) == 100, std::string(c.closing) != kAborted);
     ExpectNoBox();
     CloseCopyDialog(copyDlg);
+    if (std::string(c.closing) != kAborted) CloseGroupWindow();
   } else {
     EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs));
     for (HWND w : ui::FindWindows(pid_)) {
@@ -514,6 +528,7 @@ TEST_P(CdEntry, EndsAsThePlayerExpects) {
   EXPECT_EQ(RunEnd(copyDlg), c.closing);
   ExpectNoBox();
   CloseCopyDialog(copyDlg);
+  if (c.installed) CloseGroupWindow();
   EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
 
   if (!c.installed) {
@@ -620,6 +635,7 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
       EXPECT_EQ(RunEnd(copyDlg), kSucceeded);
       ExpectNoBox();
       CloseCopyDialog(copyDlg);
+      CloseGroupWindow();
       ExpectInstalled(dir, Entries());
       ExpectRecordAndGroup(dir);
       break;
@@ -642,6 +658,7 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
       EXPECT_EQ(RunEnd(copyDlg), kIncomplete);
       ExpectNoBox();
       CloseCopyDialog(copyDlg);
+      CloseGroupWindow();
       ExpectInstalled(dir, EntriesWithout(ignored));
       ExpectRecordAndGroup(dir);
       EXPECT_EQ(e2e::ReadWholeFile(filler).size(), 10u * 1024 * 1024);
@@ -798,6 +815,7 @@ TEST_F(Reliability, TwoInstallsInOneRun) {
   HWND copyDlg = CopyDialog();
   ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
   CloseCopyDialog(copyDlg);
+  CloseGroupWindow();
 
   const std::string held = std::string(kPrivateCd) + kMissingEntry;
   ASSERT_TRUE(MoveFileA(held.c_str(), (held + ".away").c_str()));
@@ -816,6 +834,7 @@ TEST_F(Reliability, TwoInstallsInOneRun) {
   EXPECT_EQ(RunEnd(copyDlg), kSucceeded);
   ExpectNoBox();
   CloseCopyDialog(copyDlg);
+  CloseGroupWindow();
   EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
 
   ExpectInstalled(kDefaultDir, Entries());
