@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <cctype>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,30 @@ std::int64_t DiskFree(int number) {
   return static_cast<std::int64_t>(available.QuadPart);
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The entries whose files are in the install directory already, lower-cased (names on the disk
+// are compared without regard to case). Read with one listing per folder before the copy: asked
+// one by one, a name that is not there costs more than copying a small file under Wine, which
+// looks through the whole folder for it.
+std::set<std::string> EntriesPresent(const std::string& installDir, const std::vector<std::string>& entries) {
+  std::set<std::string> folders;
+  for (const std::string& e : entries) folders.insert(e.substr(0, e.find_last_of('\\') + 1));
+  std::set<std::string> present;
+  for (const std::string& folder : folders) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((installDir + folder + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) continue;  // no such folder: nothing in it either
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) present.insert(Lower(folder + found.cFileName));
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+  return present;
+}
 
 std::string FullPath(const std::string& path) {
   const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
@@ -68,8 +93,8 @@ struct RunTrail {
 
 // The copy dialog's view of the copy loop: the entry being copied and the bar's position.
 // Painting takes longer than copying a small file (several times longer under Wine), so only
-// the file name and the bar are painted again, and at most every kRefreshMs: what shows is
-// never older than the eye can tell, and the run costs little more than the copies themselves.
+// the file name and the bar are painted again, and at most ten times a second: the bar still
+// moves smoothly to the eye, and the run costs little more than the copies themselves.
 // The rest of the dialog does not change during the loop; it is painted before the loop.
 class CopyProgress {
  public:
@@ -87,7 +112,7 @@ class CopyProgress {
   }
 
  private:
-  static constexpr ULONGLONG kRefreshMs = 40;
+  static constexpr ULONGLONG kRefreshMs = 100;
   TCopyDlg& dlg_;
   const int count_;
   bool shown_ = false;
@@ -146,12 +171,13 @@ void TInstallForm::DoInstall() {
   std::vector<std::string> notCopied;
   const int count = FileList->Count();
   CopyProgress progress(dlg, count);
+  const std::set<std::string> present = EntriesPresent(InstallDir, FileList->Items());
   for (int i = 0; i < count; ++i) {
     const std::string& entry = (*FileList)[i];
     progress.Show(i, entry);
     const std::string target = InstallDir + entry;
     const std::string source = ".\\" + entry;
-    const bool existed = Exists(target);
+    const bool existed = present.count(Lower(entry)) != 0;
     for (;;) {
       const DWORD error = CopyOneFile(target, source);
       if (error == ERROR_SUCCESS) {

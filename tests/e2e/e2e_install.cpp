@@ -482,9 +482,11 @@ TEST_F(Install, ClosingTheCopyDialogWhileItCopiesLetsTheRunFinish) {
 // A file that cannot be copied: the Error box with Abort, Retry and Ignore, and what each
 // answer leads to.
 TEST_F(Install, CopyFailureAbortUndoesTheRun) {
-  // A file of the player's in the destination: not this run's, so it stays.
+  // A file of the player's and one from an earlier install in the destination: not this
+  // run's, so they stay.
   e2e::MakeDirs("c:\\Program Files\\Bsm");
   e2e::WriteWholeFile(std::string(kInstallDir) + "saved.dat", "the player's");
+  e2e::WriteWholeFile(std::string(kInstallDir) + "CORE.KVD", "an earlier install's");
   HideFromCd(kHiddenEntry);
 
   HWND menuWindow = StartFromCd();
@@ -501,7 +503,7 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kAborted);
   EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, copy::kLabel1)));
   // The files copied before the failure and the folders this run made are gone.
-  EXPECT_EQ(e2e::ListFiles(kInstallDir), std::vector<std::string>{"saved.dat"});
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), (std::vector<std::string>{"CORE.KVD", "saved.dat"}));
   EXPECT_EQ(e2e::ListDirs(kInstallDir), std::vector<std::string>{});
   EXPECT_FALSE(e2e::RecordExists());
   EXPECT_FALSE(e2e::DirExists(e2e::GroupFolder(kIsDemo)));

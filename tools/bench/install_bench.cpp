@@ -8,9 +8,8 @@
 // the copy loop from outside: from the moment the copy dialog names the first file to the
 // moment it moves on to the Start menu. Then it copies the same manifest entries from D:\ into
 // C:\bsm-bench\bare with nothing but CopyFileA, in a process of its own like the install, and
-// times that. It prints the medians and their
-// ratio (install / bare); the install adds no copying work of its own, so the ratio should
-// stay close to 1.
+// times that. It prints the medians, the best times and their ratios (install / bare); the
+// install adds no copying work of its own, so the ratios should stay close to 1.
 #include <windows.h>
 
 #include <algorithm>
@@ -305,9 +304,9 @@ int main(int argc, char** argv) {
     std::printf("bare CopyFileA loop: median %.1f ms, best %.1f ms\n", bare * 1000, bareMin * 1000);
     std::printf("whole install run (OK to \"Installation Successful!\"): median %.1f ms\n",
                 Median(wholes) * 1000);
-    std::printf("ratio install / bare: %.3f (median of the rounds' ratios; of the medians %.3f, "
-                "of the best %.3f; target <= 1.10)\n",
-                Median(ratios), install / bare, installMin / bareMin);
+    std::printf("ratio install / bare: %.3f of the medians, %.3f of the best (target <= 1.10); "
+                "the rounds' own ratios have the median %.3f\n",
+                install / bare, installMin / bareMin, Median(ratios));
     DeleteFileA(kBareTimeFile);
     RemoveDirectoryA(kBenchDir);
     return 0;
