@@ -41,7 +41,6 @@ constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
 constexpr char kAppTitle[] = "Brassmoor Install";
 constexpr char kDestinationCaption[] = "Installation Directory";
 constexpr char kCopyCaption[] = "Copying Files";
-constexpr char kInstallItem[] = "Install Brassmoor";
 constexpr char kPlayItem[] = "Play Brassmoor";
 constexpr char kUninstallItem[] = "Uninstall Brassmoor";
 constexpr char kSucceeded[] = "Installation Successful!";
@@ -60,7 +59,6 @@ constexpr char kFilesNotFound[] =
 constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
 
 constexpr char kPrivateCd[] = "R:\\";
-constexpr char kRoomyDrive[] = "S:\\";
 constexpr char kSmallFolder[] = "S:\\Games";
 constexpr char kDefaultDir[] = "c:\\Program Files\\Bsm\\";
 
@@ -406,7 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
     Typed, Destination,
     ::testing::Values(
         // The root of drive C (three characters): the game's files and folders go into the
-        // root, as asked; the record names it and the uninstall finds it.
+        // root, as asked, and the record names it (its uninstall: the test
+        // DriveRootInstallUninstallsOnlyTheGame).
         DestinationCase{"DriveRoot", [] { return std::string("c:\\"); }, nullptr, nullptr, kSucceeded, "c:\\",
                         [] {
                           for (const char* d : {"C:\\Ads", "C:\\Music", "C:\\sfx"}) EXPECT_TRUE(DirExists(d)) << d;
@@ -472,6 +471,18 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(e2e::ReadWholeFile(kScratchFile), "the player's file");
                         }}),
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+
+// The uninstall of a game installed into the root of drive C removes the game's files and
+// folders there and nothing else of the drive.
+TEST_F(Reliability, DriveRootInstallUninstallsOnlyTheGame) {
+  const std::vector<std::string> rootFoldersBefore = e2e::ListDirs("C:\\");
+  InstallThrough("c:\\");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(UninstallFrom("c:\\"), kComplete);
+  for (const std::string& e : Entries()) EXPECT_EQ(FileExists("C:\\" + e), e == "setup.exe") << e;
+  EXPECT_EQ(e2e::ListDirs("C:\\"), rootFoldersBefore);
+  ExpectRecordAndGroup("");
+}
 
 // =============================================================================================
 // The CD: one entry of the private CD spoilt; the default destination.
