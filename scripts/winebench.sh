@@ -155,17 +155,18 @@ start_display() {
     fi
   fi
   # A session of its own, so that Ctrl-C in the terminal does not take the display away mid-run.
+  # setsid, started from a script, makes the new session itself and runs Xvfb in its own
+  # process: $! is the server's PID, kept at once so that stop ends it even if it never answers.
   setsid Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp </dev/null >"$bench/xvfb.log" 2>&1 &
+  pid=$!
+  echo "$pid" >"$xvfb_pid_file"
   export DISPLAY=$display
-  for ((tries = 0; tries < 100; tries++)); do
+  for ((tries = 0; tries < 300; tries++)); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
   done
-  xdpyinfo >/dev/null 2>&1 || die "Xvfb did not come up on $display (see $bench/xvfb.log)"
-  # The server writes its own PID into the lock file.
-  pid=$(tr -d ' \n' <"$lock")
-  is_running "$pid" Xvfb || die "cannot tell the PID of Xvfb on $display"
-  echo "$pid" >"$xvfb_pid_file"
+  xdpyinfo >/dev/null 2>&1 || { stop_bench; die "Xvfb did not come up on $display (see $bench/xvfb.log)"; }
+  is_running "$pid" Xvfb || { stop_bench; die "cannot tell the PID of Xvfb on $display"; }
   say "Xvfb on $display (process $pid)"
 }
 
