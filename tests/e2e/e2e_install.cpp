@@ -85,19 +85,6 @@ bool Answer(const ui::MessageBoxInfo& box, int buttonId) {
   return false;
 }
 
-// The system's text for an error code as the program's boxes show it: without the closing
-// full stop and line break.
-std::string Reason(DWORD code) {
-  char* buffer = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = buffer ? std::string(buffer, length) : std::string();
-  LocalFree(buffer);
-  while (!text.empty() && std::string("\r\n .").find(text.back()) != std::string::npos) text.pop_back();
-  return text;
-}
-
 // Manifest entries as the disk shows them: the "ads\" entries lie in the folder made as "Ads".
 // Where the shell finds a program named without a folder: a link made with the bare name
 // "notepad.exe" reads back with the full path the shell resolved it to.
@@ -494,7 +481,7 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
   const auto box = NeedBox(pid_, "the copy error");
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.text, std::string("Could not copy D:\\") + kHiddenEntry + " to " + kInstallDir +
-                          kHiddenEntry + ".\n" + Reason(ERROR_FILE_NOT_FOUND));
+                          kHiddenEntry + ".\n" + e2e::SystemReason(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kHiddenEntry);
   ASSERT_TRUE(Answer(box, IDABORT));
@@ -691,7 +678,7 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
   const std::string entry = ui::Text(ui::Control(copyDlg_, copy::kFileName));
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.text, "Could not copy D:\\" + entry + " to " + dir_ + "\\" + entry + ".\n" +
-                          Reason(ERROR_DISK_FULL));
+                          e2e::SystemReason(ERROR_DISK_FULL));
   EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
   // The files before it are there; the one that did not fit has left nothing behind.
   const std::vector<std::string> copied = e2e::ListFiles(dir_);
