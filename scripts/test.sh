@@ -4,7 +4,8 @@
 # Wine bench with the sample CD as drive D:.
 #
 #   sudo bash scripts/test.sh
-#   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row
+#   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row (without it, the
+#                                         reliability suite alone runs three times)
 #
 # Also read: BSM_DISPLAY, BSM_BENCH_DIR (scripts/winebench.sh), BSM_FUZZ_SECONDS
 # (tests/fuzz/run-fuzzers.sh). The Windows tests get the bench's environment (env.sh); the CD
@@ -136,6 +137,11 @@ if stage "wine bench" must bash scripts/winebench.sh start; then
       stage "win64 tests$label" wine_suite win64 "$round"
       stage "win64-full tests$label" wine_suite win64-full "$round"
     done
+    # The bad-input suite must give the same answers run after run: twice more in a row.
+    if [[ $repeat -lt 3 ]]; then
+      stage "reliability, twice more" run_ctest "$logs/win64-reliability-again.log" \
+        --preset win64 -R '^e2e_reliability$' --repeat until-fail:2
+    fi
   fi
   if stage "ISO images" make_images; then
     stage "win64 from the image" image_suite win64
