@@ -130,7 +130,7 @@ trap 'exit 130' INT TERM
 if stage "wine bench" must bash scripts/winebench.sh start; then
   # The bench's display, prefix and drives for everything started from here on.
   . "$BSM_BENCH_DIR/env.sh"
-  if stage "sample CD and ISO" must make_cd; then
+  if stage "sample CD" must make_cd; then
     for ((round = 1; round <= repeat; round++)); do
       label=""
       [[ $repeat -gt 1 ]] && label=" (round $round/$repeat)"
