@@ -127,7 +127,8 @@ class DirectXTest : public testing::Test {
 
   // Waits for the n-th start of the installer and checks how it was started.
   void ExpectInstallerStarted(size_t n = 1) {
-    ASSERT_TRUE(ui::WaitUntil([&] { return InstallerRuns().size() >= n; }, kTimeout));
+    // A start can take a while on a busy machine: give it the time a program start gets.
+    ASSERT_TRUE(ui::WaitUntil([&] { return InstallerRuns().size() >= n; }, kStartTimeout));
     const auto runs = InstallerRuns();
     ASSERT_EQ(runs.size(), n);
     EXPECT_EQ(Lower(runs.back().cwd), kDxDirectory);
@@ -283,10 +284,11 @@ TEST_F(DirectXTest, MenuAnswersWhileTheInstallerRuns) {
   SetEnvironmentVariableA("BSM_STUB_LINGER_MS", nullptr);
 
   HWND dialog = OpenDialog();
+  ASSERT_EQ(ui::ComboText(ui::Control(dialog, kDriveCombo)), kCdLine);
   ui::ClickButton(ui::Control(dialog, kOkButton));
   ExpectBackAtTheMenu(dialog);
   ExpectInstallerStarted();
-  ASSERT_TRUE(ui::WaitUntil([] { return RunningInstallers() == 1; }, kTimeout));
+  ASSERT_TRUE(ui::WaitUntil([] { return RunningInstallers() == 1; }, kStartTimeout));
 
   WaitForHighlight(kLabel1);
   EXPECT_TRUE(ui::ContainsColor(Item(kLabel1), kBlue));
