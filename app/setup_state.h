@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "forms/forms.h"
+#include "forms/string_list.h"
 
 // The edition of this build, fixed when the main window is first activated.
 extern bool IsDemo;

@@ -1,6 +1,7 @@
 // The second menu item: start the DirectX installer from the CD.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,10 @@ static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFOA is 68 bytes in a 32-bit 
 void TInstallForm::DirectXInstallClick() {
   CenterOverMainForm(*GetCDDrive);
   if (GetCDDrive->ShowModal() != forms::mrOk) return;
-  const auto launch = bsm::DxLaunchFor(GetCDDrive->DriveComboBox.Text());
-  if (!launch) return;  // no drive chosen: nothing to start from
-  CDRoot = launch->cdRoot;
+  const std::optional<std::string> cdRoot = bsm::CdRootFor(GetCDDrive->DriveComboBox.Text());
+  if (!cdRoot) return;  // no drive chosen: nothing to start from
+  CDRoot = *cdRoot;
+  const bsm::DxLaunch launch = bsm::DxLaunchFor(CDRoot);
 
   STARTUPINFOA si = {};
   si.cb = sizeof(si);
@@ -27,11 +29,11 @@ void TInstallForm::DirectXInstallClick() {
   si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESIZE | STARTF_USEPOSITION | STARTF_USECOUNTCHARS;
   si.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION pi = {};
-  std::vector<char> commandLine(launch->commandLine.begin(), launch->commandLine.end());
+  std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
   commandLine.push_back('\0');
   // No disc, no installer: the menu simply stays as it is.
   if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     launch->workingDir.c_str(), &si, &pi)) {
+                     launch.workingDir.c_str(), &si, &pi)) {
     // The installer lives on its own; nothing of it is kept.
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);

@@ -126,6 +126,7 @@ void TApplication::DestroyForms() {
     // Taken off the list first, so that a Halt from its OnDestroy skips it.
     std::unique_ptr<TForm> form = std::move(forms_.back());
     forms_.pop_back();
+    form->DestroyNow();  // its OnDestroy while the whole object is there
     form.reset();
   }
 }

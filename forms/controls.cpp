@@ -6,6 +6,7 @@
 
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
+#include "forms/window_proc.h"
 
 #include <commctrl.h>
 
@@ -25,17 +26,6 @@ RECT RectInParent(HWND hwnd) {
   return r;
 }
 
-// The object behind one of the library's own windows (label, picture), stored at creation.
-TControl* ControlFromWindow(HWND hwnd, UINT msg, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* control =
-        static_cast<TControl*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-    return control;
-  }
-  return reinterpret_cast<TControl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -48,11 +38,12 @@ TColor ColorToRGB(TColor color) {
 
 namespace detail {
 
-HFONT MakeFont(const FontSpec& spec) {
+ScopedGdi<HFONT> MakeFont(const FontSpec& spec) {
   const char* name = spec.name ? spec.name : "";
-  HFONT font = CreateFontA(spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name);
+  ScopedGdi<HFONT> font(CreateFontA(spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                    FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                    DEFAULT_PITCH | FF_DONTCARE, name));
   if (!font) throw Exception(std::string("Cannot create the font ") + name);
   return font;
 }
@@ -84,82 +75,38 @@ char AcceleratorOf(const std::string& caption) {
 // TControl
 
 TControl::TControl(TForm& owner, const ControlLayout& layout)
-    : owner_(owner),
-      layout_(layout),
-      name_(layout.name ? layout.name : ""),
-      caption_(layout.caption ? layout.caption : ""),
-      focusControl_(layout.focusControl ? layout.focusControl : "") {
-  layout_.name = nullptr;
+    : owner_(owner), layout_(layout), caption_(layout.caption ? layout.caption : "") {
   layout_.caption = nullptr;
-  layout_.focusControl = nullptr;
   layout_.font = nullptr;
 }
 
-TControl::~TControl() {
-  if (hwnd_) DestroyWindow(hwnd_);
-}
-
 void TControl::CreateChild(const char* windowClass, const std::string& text, DWORD style,
-                           DWORD exStyle, HWND parent, int id) {
+                           DWORD exStyle, HWND parent, void* createParam) {
   // Hidden until the form's first showing, so the program can change it before.
   style |= WS_CHILD | WS_CLIPSIBLINGS;
   if (!layout_.enabled) style |= WS_DISABLED;
-  hwnd_ = CreateWindowExA(exStyle, windowClass, text.c_str(), style, layout_.left, layout_.top,
-                          layout_.width, layout_.height, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                          detail::ModuleInstance(), this);
-  if (!hwnd_) {
-    throw Exception("Cannot create the control " + name_ + ": " +
+  HWND created = CreateWindowExA(exStyle, windowClass, text.c_str(), style, layout_.left,
+                                 layout_.top, layout_.width, layout_.height, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout_.id)),
+                                 detail::ModuleInstance(), createParam);
+  if (!created) {
+    throw Exception("Cannot create the control " + std::to_string(layout_.id) + ": " +
                     SystemErrorText(GetLastError()));
   }
+  hwnd_ = created;  // the library's own classes set it already, at WM_NCCREATE
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
 }
 
 void TControl::Subclass() {
-  if (!SetWindowSubclass(hwnd_, &TControl::SubclassProc, kSubclassId,
+  if (!SetWindowSubclass(hwnd_, &GuardedSubclassProc<TControl>, kSubclassId,
                          reinterpret_cast<DWORD_PTR>(this))) {
-    throw Exception("Cannot watch the control " + name_);
+    throw Exception("Cannot watch the control " + std::to_string(layout_.id));
   }
 }
 
-LRESULT CALLBACK TControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                        DWORD_PTR ref) {
-  auto* self = reinterpret_cast<TControl*>(ref);
-  try {
-    if (msg == WM_MOUSEMOVE) {
-      Application().Dispatch(self->OnMouseMove);
-    } else if (msg == WM_NCDESTROY) {
-      RemoveWindowSubclass(hwnd, &TControl::SubclassProc, kSubclassId);
-      self->hwnd_ = nullptr;
-    }
-  } catch (...) {
-    // no exception may leave a window procedure; the control handles the message as usual
-  }
+LRESULT TControl::SubclassedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_MOUSEMOVE) Application().Dispatch(OnMouseMove);
   return DefSubclassProc(hwnd, msg, wp, lp);
-}
-
-bool TControl::HandleMouse(UINT msg, LPARAM lp) {
-  switch (msg) {
-    case WM_MOUSEMOVE:
-      Application().Dispatch(OnMouseMove);
-      return true;
-    case WM_LBUTTONDOWN:
-      pressed_ = true;
-      SetCapture(hwnd_);
-      return true;
-    case WM_LBUTTONUP: {
-      const bool wasPressed = pressed_;
-      pressed_ = false;
-      if (GetCapture() == hwnd_) ReleaseCapture();
-      RECT r = {};
-      GetClientRect(hwnd_, &r);
-      const POINT at = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-      if (wasPressed && PtInRect(&r, at)) Application().Dispatch(OnClick);
-      return true;
-    }
-    default:
-      return false;
-  }
 }
 
 void TControl::ButtonClicked() {
@@ -170,12 +117,12 @@ void TControl::ButtonClicked() {
 
 void TControl::Command(WORD) {}
 
-HFONT TControl::FormFont() const { return owner_.font_; }
+HFONT TControl::FormFont() const { return owner_.font_.get(); }
 TColor TControl::FormFontColor() const { return owner_.fontColor_; }
-HBRUSH TControl::FormBrush() const { return owner_.background_; }
 const std::vector<std::unique_ptr<TControl>>& TControl::FormControls() const {
   return owner_.controls_;
 }
+HBRUSH TControl::FormBrush() const { return owner_.background_.get(); }
 
 bool TControl::Visible() const { return layout_.visible; }
 
@@ -214,25 +161,72 @@ int TControl::Height() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TPaintedControl
+
+void TPaintedControl::CreatePainted(const char* windowClass, const std::string& text,
+                                    HWND parent) {
+  detail::RegisterWindowClass(windowClass, &GuardedWindowProc<TPaintedControl>, nullptr);
+  CreateChild(windowClass, text, 0, 0, parent, static_cast<TPaintedControl*>(this));
+}
+
+LRESULT TPaintedControl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;  // the whole control is drawn in WM_PAINT
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      if (dc) Paint(dc);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wp));
+      return 0;
+    default:
+      if (HandleMouse(msg, lp)) return 0;
+      return DefWindowProcA(hwnd_, msg, wp, lp);
+  }
+}
+
+bool TPaintedControl::HandleMouse(UINT msg, LPARAM lp) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      Application().Dispatch(OnMouseMove);
+      return true;
+    case WM_LBUTTONDOWN:
+      pressed_ = true;
+      SetCapture(hwnd_);
+      return true;
+    case WM_LBUTTONUP: {
+      const bool wasPressed = pressed_;
+      pressed_ = false;
+      if (GetCapture() == hwnd_) ReleaseCapture();
+      RECT r = {};
+      GetClientRect(hwnd_, &r);
+      const POINT at = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (wasPressed && PtInRect(&r, at)) Application().Dispatch(OnClick);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // TLabel: drawn by the library, so that it can be transparent over the form's picture.
 
 TLabel::TLabel(TForm& owner, const ControlLayout& layout)
-    : TControl(owner, layout), color_(layout.font ? layout.font->color : FormFontColor()) {
-  if (layout.font) font_ = detail::MakeFont(*layout.font);
-}
+    : TPaintedControl(owner, layout),
+      font_(layout.font ? detail::MakeFont(*layout.font) : ScopedGdi<HFONT>()),
+      color_(layout.font ? layout.font->color : FormFontColor()) {}
 
-TLabel::~TLabel() {
-  if (hwnd_) DestroyWindow(hwnd_);
-  if (font_) DeleteObject(font_);
-}
-
-void TLabel::Create(HWND parent, int id) {
-  detail::RegisterWindowClass(detail::kLabelClass, &TLabel::Proc, nullptr);
-  CreateChild(detail::kLabelClass, caption_, 0, 0, parent, id);
+void TLabel::Create(HWND parent) {
+  CreatePainted(detail::kLabelClass, caption_, parent);
   if (layout_.autoSize) AutoSize();
 }
 
-HFONT TLabel::Font() const { return font_ ? font_ : FormFont(); }
+HFONT TLabel::Font() const { return font_ ? font_.get() : FormFont(); }
 
 std::string TLabel::Caption() const { return hwnd_ ? detail::WindowText(hwnd_) : caption_; }
 
@@ -241,8 +235,6 @@ void TLabel::SetCaption(const std::string& caption) {
   // The window procedure resizes and repaints on WM_SETTEXT.
   if (hwnd_) SetWindowTextA(hwnd_, caption.c_str());
 }
-
-TColor TLabel::FontColor() const { return color_; }
 
 void TLabel::SetFontColor(TColor color) {
   if (color == color_) return;
@@ -255,8 +247,8 @@ void TLabel::SetFontColor(TColor color) {
 
 void TLabel::AutoSize() {
   const std::string text = detail::WindowText(hwnd_);
-  detail::WindowDC dc(hwnd_);
-  detail::Selected font(dc.get(), Font());
+  ScopedWindowDC dc(hwnd_);
+  ScopedSelection font(dc.get(), Font());
   RECT r = {};
   // An empty caption keeps the height of one line.
   DrawTextA(dc.get(), text.empty() ? " " : text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
@@ -269,10 +261,10 @@ void TLabel::Paint(HDC dc) {
   GetClientRect(hwnd_, &r);
   if (r.right <= 0 || r.bottom <= 0) return;
   // Drawn off screen first, so that a colour change does not flicker.
-  detail::MemoryDC memory(dc);
-  detail::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, r.right, r.bottom));
-  if (!memory.get() || !bitmap.get()) return;
-  detail::Selected selectBitmap(memory.get(), bitmap.get());
+  ScopedMemoryDC memory(CreateCompatibleDC(dc));
+  ScopedGdi<HBITMAP> bitmap(CreateCompatibleBitmap(dc, r.right, r.bottom));
+  if (!memory || !bitmap) return;
+  ScopedSelection selectBitmap(memory.get(), bitmap.get());
 
   TImage* picture = owner_.Background();
   if (picture && picture->Visible()) {
@@ -283,7 +275,7 @@ void TLabel::Paint(HDC dc) {
     FillRect(memory.get(), &r, FormBrush());
   }
 
-  detail::Selected selectFont(memory.get(), Font());
+  ScopedSelection selectFont(memory.get(), Font());
   SetBkMode(memory.get(), TRANSPARENT);
   SetTextColor(memory.get(),
                IsWindowEnabled(hwnd_) ? ColorToRGB(color_) : GetSysColor(COLOR_GRAYTEXT));
@@ -293,57 +285,28 @@ void TLabel::Paint(HDC dc) {
   BitBlt(dc, 0, 0, r.right, r.bottom, memory.get(), 0, 0, SRCCOPY);
 }
 
-LRESULT CALLBACK TLabel::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = static_cast<TLabel*>(ControlFromWindow(hwnd, msg, lp));
-  if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
-  try {
-    switch (msg) {
-      case WM_ERASEBKGND:
-        return 1;  // the whole label is drawn in WM_PAINT
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) self->Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        self->Paint(reinterpret_cast<HDC>(wp));
-        return 0;
-      case WM_SETTEXT: {
-        const LRESULT result = DefWindowProcA(hwnd, msg, wp, lp);
-        if (self->layout_.autoSize) self->AutoSize();
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return result;
-      }
-      case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-      case WM_GETDLGCODE:
-        return DLGC_STATIC;
-      case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return DefWindowProcA(hwnd, msg, wp, lp);
-      default:
-        if (self->HandleMouse(msg, lp)) return 0;
-        break;
+LRESULT TLabel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcA(hwnd_, msg, wp, lp);
+      if (layout_.autoSize) AutoSize();
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return result;
     }
-  } catch (...) {
-    // no exception may leave a window procedure
+    case WM_ENABLE:
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    default:
+      return TPaintedControl::WindowProc(msg, wp, lp);
   }
-  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TBitBtn
 
 TBitBtn::TBitBtn(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
-
-TBitBtn::~TBitBtn() {
-  if (hwnd_) DestroyWindow(hwnd_);  // before the glyph it shows
-  if (glyph_) DeleteObject(glyph_);
-}
 
 namespace {
 
@@ -360,11 +323,11 @@ void MakeGlyphTransparent(HBITMAP glyph) {
   BYTE* const bottomRow = bits + (bottomUp ? 0 : (height - 1) * dib.dsBm.bmWidthBytes);
   switch (dib.dsBm.bmBitsPixel) {
     case 8: {
-      HDC dc = CreateCompatibleDC(nullptr);
+      ScopedMemoryDC dc(CreateCompatibleDC(nullptr));
       if (!dc) return;
-      HGDIOBJ old = SelectObject(dc, glyph);
+      ScopedSelection selected(dc.get(), glyph);
       RGBQUAD table[256];
-      const UINT count = GetDIBColorTable(dc, 0, 256, table);
+      const UINT count = GetDIBColorTable(dc.get(), 0, 256, table);
       const BYTE key = bottomRow[0];
       if (key < count) {
         const RGBQUAD keyColour = table[key];
@@ -374,10 +337,8 @@ void MakeGlyphTransparent(HBITMAP glyph) {
             table[i] = faceQuad;
           }
         }
-        SetDIBColorTable(dc, 0, count, table);
+        SetDIBColorTable(dc.get(), 0, count, table);
       }
-      SelectObject(dc, old);
-      DeleteDC(dc);
       break;
     }
     case 24:
@@ -404,13 +365,13 @@ void MakeGlyphTransparent(HBITMAP glyph) {
 
 }  // namespace
 
-void TBitBtn::Create(HWND parent, int id) {
+void TBitBtn::Create(HWND parent) {
   // A missing glyph leaves the button blank.
-  glyph_ = static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
-                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (glyph_) MakeGlyphTransparent(glyph_);
-  CreateChild(kButtonClass, "", BS_PUSHBUTTON | BS_BITMAP | detail::TabStop(layout_), 0, parent, id);
-  if (glyph_) SendMessageA(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(glyph_));
+  glyph_.reset(static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
+                                               IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  if (glyph_) MakeGlyphTransparent(glyph_.get());
+  CreateChild(kButtonClass, "", BS_PUSHBUTTON | BS_BITMAP | detail::TabStop(layout_), 0, parent);
+  if (glyph_) SendMessageA(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(glyph_.get()));
   Subclass();
 }
 
@@ -421,39 +382,27 @@ void TBitBtn::Command(WORD code) {
 // ---------------------------------------------------------------------------------------------
 // TImage
 
-TImage::TImage(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
+TImage::TImage(TForm& owner, const ControlLayout& layout) : TPaintedControl(owner, layout) {}
 
-TImage::~TImage() {
-  if (hwnd_) DestroyWindow(hwnd_);
-  if (canvas_) {
-    if (oldBitmap_) SelectObject(canvas_, oldBitmap_);
-    SelectPalette(canvas_, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
-    DeleteDC(canvas_);
-  }
-  if (bitmap_) DeleteObject(bitmap_);
-  if (palette_) DeleteObject(palette_);
-}
-
-void TImage::Create(HWND parent, int id) {
-  detail::RegisterWindowClass(detail::kImageClass, &TImage::Proc, nullptr);
+void TImage::Create(HWND parent) {
   // The canvas exists even without a picture, so that its handle can always be used.
-  canvas_ = CreateCompatibleDC(nullptr);
+  canvas_.reset(CreateCompatibleDC(nullptr));
   if (!caption_.empty()) {
-    bitmap_ = static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
-                                              IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    bitmap_.reset(static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   }
   if (bitmap_ && canvas_) {
     DIBSECTION dib = {};
     int bitsPerPixel = 24;
-    if (GetObjectA(bitmap_, sizeof dib, &dib) == sizeof dib) {
+    if (GetObjectA(bitmap_.get(), sizeof dib, &dib) == sizeof dib) {
       size_ = {dib.dsBm.bmWidth, std::abs(dib.dsBm.bmHeight)};
       bitsPerPixel = dib.dsBmih.biBitCount;
     }
-    oldBitmap_ = static_cast<HBITMAP>(SelectObject(canvas_, bitmap_));
+    canvasBitmap_ = ScopedSelection(canvas_.get(), bitmap_.get());
     if (bitsPerPixel <= 8) {
       // The picture's palette is its colour table.
       RGBQUAD table[256];
-      const UINT count = GetDIBColorTable(canvas_, 0, 256, table);
+      const UINT count = GetDIBColorTable(canvas_.get(), 0, 256, table);
       if (count > 0) {
         std::vector<BYTE> buffer(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
         auto* logical = reinterpret_cast<LOGPALETTE*>(buffer.data());
@@ -462,8 +411,8 @@ void TImage::Create(HWND parent, int id) {
         for (UINT i = 0; i < count; ++i) {
           logical->palPalEntry[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
         }
-        palette_ = CreatePalette(logical);
-        if (palette_) SelectPalette(canvas_, palette_, FALSE);
+        palette_.reset(CreatePalette(logical));
+        canvasPalette_ = ScopedPaletteSelection(canvas_.get(), palette_.get(), false);
       }
     }
   }
@@ -475,10 +424,10 @@ void TImage::Create(HWND parent, int id) {
     layout_.width = client.right;
     layout_.height = client.bottom;
   }
-  CreateChild(detail::kImageClass, "", 0, 0, parent, id);
+  CreatePainted(detail::kImageClass, "", parent);
 }
 
-void TImage::Paint(HDC dc) const {
+void TImage::Paint(HDC dc) {
   RECT r = {};
   GetClientRect(hwnd_, &r);
   const int width = std::min<int>(r.right, size_.cx);
@@ -486,14 +435,14 @@ void TImage::Paint(HDC dc) const {
   const int saved = SaveDC(dc);
   if (bitmap_ && width > 0 && height > 0) {
     if (palette_) {
-      SelectPalette(dc, palette_, TRUE);
+      SelectPalette(dc, palette_.get(), TRUE);
       RealizePalette(dc);
     }
-    BitBlt(dc, 0, 0, width, height, canvas_, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, width, height, canvas_.get(), 0, 0, SRCCOPY);
     ExcludeClipRect(dc, 0, 0, width, height);
   }
   FillRect(dc, &r, FormBrush());  // what the picture does not cover shows the form's colour
-  RestoreDC(dc, saved);
+  RestoreDC(dc, saved);  // also puts the DC's own palette back
 }
 
 void TImage::PaintBackground(HDC dc, const RECT& rect) const {
@@ -507,39 +456,8 @@ void TImage::PaintBackground(HDC dc, const RECT& rect) const {
   RECT part = {};
   if (IntersectRect(&part, &rect, &picture)) {
     BitBlt(dc, part.left - rect.left, part.top - rect.top, part.right - part.left,
-           part.bottom - part.top, canvas_, part.left - left, part.top - top, SRCCOPY);
+           part.bottom - part.top, canvas_.get(), part.left - left, part.top - top, SRCCOPY);
   }
-}
-
-LRESULT CALLBACK TImage::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = static_cast<TImage*>(ControlFromWindow(hwnd, msg, lp));
-  if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
-  try {
-    switch (msg) {
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) self->Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        self->Paint(reinterpret_cast<HDC>(wp));
-        return 0;
-      case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return DefWindowProcA(hwnd, msg, wp, lp);
-      default:
-        if (self->HandleMouse(msg, lp)) return 0;
-        break;
-    }
-  } catch (...) {
-    // no exception may leave a window procedure
-  }
-  return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -547,9 +465,9 @@ LRESULT CALLBACK TImage::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 TEdit::TEdit(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
 
-void TEdit::Create(HWND parent, int id) {
-  CreateChild(kEditClass, caption_, ES_AUTOHSCROLL | detail::TabStop(layout_), WS_EX_CLIENTEDGE, parent,
-              id);
+void TEdit::Create(HWND parent) {
+  CreateChild(kEditClass, caption_, ES_AUTOHSCROLL | detail::TabStop(layout_), WS_EX_CLIENTEDGE,
+              parent);
   Subclass();
 }
 
@@ -565,9 +483,9 @@ void TEdit::SetText(const std::string& text) {
 
 TButton::TButton(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
 
-void TButton::Create(HWND parent, int id) {
+void TButton::Create(HWND parent) {
   const DWORD kind = layout_.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-  CreateChild(kButtonClass, caption_, kind | detail::TabStop(layout_), 0, parent, id);
+  CreateChild(kButtonClass, caption_, kind | detail::TabStop(layout_), 0, parent);
   Subclass();
 }
 
@@ -584,13 +502,11 @@ void TButton::Command(WORD code) {
 TRadioButton::TRadioButton(TForm& owner, const ControlLayout& layout)
     : TControl(owner, layout), checked_(layout.checked) {}
 
-void TRadioButton::Create(HWND parent, int id) {
-  CreateChild(kButtonClass, caption_, BS_RADIOBUTTON | detail::TabStop(layout_), 0, parent, id);
+void TRadioButton::Create(HWND parent) {
+  CreateChild(kButtonClass, caption_, BS_RADIOBUTTON | detail::TabStop(layout_), 0, parent);
   SendMessageA(hwnd_, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
   Subclass();
 }
-
-bool TRadioButton::Checked() const { return checked_; }
 
 void TRadioButton::SetChecked(bool checked) {
   checked_ = checked;
@@ -616,9 +532,9 @@ void TRadioButton::Command(WORD code) {
 
 TProgressBar::TProgressBar(TForm& owner, const ControlLayout& layout) : TControl(owner, layout) {}
 
-void TProgressBar::Create(HWND parent, int id) {
+void TProgressBar::Create(HWND parent) {
   detail::InitCommonControlsOnce();
-  CreateChild(PROGRESS_CLASSA, "", 0, 0, parent, id);
+  CreateChild(PROGRESS_CLASSA, "", 0, 0, parent);
   SendMessageA(hwnd_, PBM_SETRANGE32, 0, 100);
   Subclass();
 }

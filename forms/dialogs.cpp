@@ -1,4 +1,6 @@
 // Message boxes, modal to the program's active form.
+#include "forms/dialogs.h"
+
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
 

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "app/text.h"
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr char kComboClass[] = "COMBOBOX";
 constexpr int kDropDownHeight = 160;  // the open list, below the box itself
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 // The drive of the current directory, or 0 for a path without a drive letter (a network path
 // given by server name).
 char CurrentDrive() {
@@ -24,7 +23,7 @@ char CurrentDrive() {
   std::string dir(size, '\0');
   dir.resize(GetCurrentDirectoryA(size, &dir[0]));
   if (dir.size() >= 2 && dir[1] == ':' && std::isalpha(static_cast<unsigned char>(dir[0]))) {
-    return Lower(dir[0]);
+    return bsm::Lower(dir[0]);
   }
   return 0;
 }
@@ -110,8 +109,9 @@ std::vector<std::string> DriveLines() {
 TDriveComboBox::TDriveComboBox(TForm& owner, const ControlLayout& layout)
     : TControl(owner, layout), startDrive_(CurrentDrive()) {}
 
-void TDriveComboBox::Create(HWND parent, int id) {
-  CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0, parent, id);
+void TDriveComboBox::Create(HWND parent) {
+  CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0,
+              parent);
   // A combo box's window height includes its open list.
   SetWindowPos(hwnd_, nullptr, 0, 0, layout_.width, layout_.height + kDropDownHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -141,7 +141,7 @@ bool TDriveComboBox::Select(char letter) {
   const int count = static_cast<int>(SendMessageA(hwnd_, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
     const std::string line = LineAt(hwnd_, i);
-    if (!line.empty() && Lower(line[0]) == Lower(letter)) {
+    if (!line.empty() && bsm::Lower(line[0]) == bsm::Lower(letter)) {
       SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
       return true;
     }
@@ -150,7 +150,7 @@ bool TDriveComboBox::Select(char letter) {
 }
 
 void TDriveComboBox::SetDrive(char letter) {
-  const char lower = Lower(letter);
+  const char lower = bsm::Lower(letter);
   if (!shown_) {
     startDrive_ = lower;  // selected, with its change event, at the first showing
     return;
@@ -164,7 +164,7 @@ void TDriveComboBox::SetDrive(char letter) {
 void TDriveComboBox::Command(WORD code) {
   if (code != CBN_SELCHANGE) return;
   const std::string text = Text();
-  const char letter = text.empty() ? 0 : Lower(text[0]);
+  const char letter = text.empty() ? 0 : bsm::Lower(text[0]);
   if (!letter || (drive_ && letter == drive_)) return;
   drive_ = letter;
   Application().Dispatch(OnChange);
@@ -175,8 +175,6 @@ std::string TDriveComboBox::Text() const {
   const auto index = SendMessageA(hwnd_, CB_GETCURSEL, 0, 0);
   return index == CB_ERR ? std::string() : LineAt(hwnd_, static_cast<int>(index));
 }
-
-char TDriveComboBox::Drive() const { return drive_; }
 
 std::vector<std::string> TDriveComboBox::Items() const {
   std::vector<std::string> items;

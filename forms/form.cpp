@@ -5,6 +5,7 @@
 
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
+#include "forms/window_proc.h"
 
 namespace forms {
 
@@ -26,7 +27,7 @@ std::unique_ptr<TControl> MakeControl(TForm& form, const ControlLayout& layout) 
     case ControlKind::DriveComboBox: return std::make_unique<TDriveComboBox>(form, layout);
     case ControlKind::ProgressBar: return std::make_unique<TProgressBar>(form, layout);
   }
-  throw Exception(std::string("Unknown kind of control ") + (layout.name ? layout.name : ""));
+  throw Exception("Unknown kind of control " + std::to_string(layout.id));
 }
 
 bool TakesFocus(ControlKind kind) {
@@ -50,54 +51,35 @@ TForm::TForm(const FormLayout& layout)
     : name_(layout.name ? layout.name : ""),
       color_(layout.color),
       fontColor_(layout.font.color),
-      position_(layout.position) {
-  try {
-    detail::RegisterWindowClass(
-        detail::kFormClass, &TForm::Proc,
-        LoadIconA(detail::ModuleInstance(), kIconResource));  // null without the icon: no icon
-    background_ = CreateSolidBrush(ColorToRGB(layout.color));
-    font_ = detail::MakeFont(layout.font);
-
-    // The first form is the main form; the others belong to it and so stay above it.
-    HWND owner = nullptr;
-    if (TForm* main = Application().MainForm()) {
-      owner = main->hwnd_;
-    } else if (!detail::LiveForms().empty()) {
-      owner = detail::LiveForms().front()->hwnd_;
-    }
-    RECT outer = {0, 0, layout.clientWidth, layout.clientHeight};
-    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
-    CreateWindowExA(kFormExStyle, detail::kFormClass, layout.caption ? layout.caption : "",
-                    kFormStyle, layout.left, layout.top, outer.right - outer.left,
-                    outer.bottom - outer.top, owner, nullptr, detail::ModuleInstance(), this);
-    if (!hwnd_) {
-      throw Exception("Cannot create window " + name_ + ": " + SystemErrorText(GetLastError()));
-    }
-
-    for (const ControlLayout& c : layout.controls) controls_.push_back(MakeControl(*this, c));
-    for (size_t i = 0; i < controls_.size(); ++i) {
-      controls_[i]->Create(hwnd_, detail::kFirstControlId + static_cast<int>(i));
-    }
-    ArrangeZOrder();
-  } catch (...) {
-    ReleaseResources();
-    throw;
+      position_(layout.position),
+      background_(CreateSolidBrush(ColorToRGB(layout.color))),
+      font_(detail::MakeFont(layout.font)) {
+  detail::RegisterWindowClass(detail::kFormClass, &GuardedWindowProc<TForm>,
+                              LoadIconA(detail::ModuleInstance(), kIconResource));  // null: no icon
+  // The first form is the main form; the others belong to it and so stay above it.
+  HWND owner = nullptr;
+  if (TForm* main = Application().MainForm()) {
+    owner = main->Handle();
+  } else if (!detail::LiveForms().empty()) {
+    owner = detail::LiveForms().front()->Handle();
   }
+  RECT outer = {0, 0, layout.clientWidth, layout.clientHeight};
+  AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+  // The window procedure takes the window into window_ as soon as it exists.
+  CreateWindowExA(kFormExStyle, detail::kFormClass, layout.caption ? layout.caption : "",
+                  kFormStyle, layout.left, layout.top, outer.right - outer.left,
+                  outer.bottom - outer.top, owner, nullptr, detail::ModuleInstance(), this);
+  if (!window_) {
+    throw Exception("Cannot create window " + name_ + ": " + SystemErrorText(GetLastError()));
+  }
+  for (const ControlLayout& c : layout.controls) controls_.push_back(MakeControl(*this, c));
+  for (auto& c : controls_) c->Create(Handle());
+  ArrangeZOrder();
   detail::LiveForms().push_back(this);
 }
 
 TForm::~TForm() {
   DestroyNow();
-  ReleaseResources();
-}
-
-void TForm::ReleaseResources() {
-  if (hwnd_) DestroyWindow(hwnd_);
-  controls_.clear();
-  if (font_) DeleteObject(font_);
-  font_ = nullptr;
-  if (background_) DeleteObject(background_);
-  background_ = nullptr;
   auto drop = [this](std::vector<TForm*>& list) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   };
@@ -109,8 +91,12 @@ void TForm::DestroyNow() {
   if (destroyed_) return;
   destroyed_ = true;
   Application().Dispatch(OnDestroy);
-  // Destroying the window destroys the controls' windows; their objects follow with the form.
-  if (hwnd_) DestroyWindow(hwnd_);
+  window_.reset();
+}
+
+void TForm::Detach() {
+  window_.release();
+  for (auto& c : controls_) c->hwnd_ = nullptr;
 }
 
 // Focusable controls stand first in the z-order, in tab order (the order Tab follows and the
@@ -142,54 +128,54 @@ void TForm::ArrangeZOrder() {
   }
 }
 
-std::string TForm::Caption() const { return detail::WindowText(hwnd_); }
+std::string TForm::Caption() const { return detail::WindowText(Handle()); }
 
-void TForm::SetCaption(const std::string& caption) { SetWindowTextA(hwnd_, caption.c_str()); }
+void TForm::SetCaption(const std::string& caption) { SetWindowTextA(Handle(), caption.c_str()); }
 
 int TForm::Left() const {
   RECT r = {};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(Handle(), &r);
   return r.left;
 }
 
 int TForm::Top() const {
   RECT r = {};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(Handle(), &r);
   return r.top;
 }
 
 void TForm::SetLeft(int left) {
-  SetWindowPos(hwnd_, nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetTop(int top) {
-  SetWindowPos(hwnd_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int TForm::ClientWidth() const {
   RECT r = {};
-  GetClientRect(hwnd_, &r);
+  GetClientRect(Handle(), &r);
   return r.right;
 }
 
 int TForm::ClientHeight() const {
   RECT r = {};
-  GetClientRect(hwnd_, &r);
+  GetClientRect(Handle(), &r);
   return r.bottom;
 }
 
-bool TForm::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+bool TForm::Visible() const { return Handle() && IsWindowVisible(Handle()); }
 
 void TForm::CenterOnScreen() {
   RECT r = {};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(Handle(), &r);
   int left = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
   int top = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
-  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::ShowForm() {
-  if (!hwnd_) throw Exception("The window " + name_ + " no longer exists");
+  if (!Handle()) throw Exception("The window " + name_ + " no longer exists");
   if (!shownBefore_) {
     shownBefore_ = true;
     for (auto& c : controls_) {
@@ -200,9 +186,9 @@ void TForm::ShowForm() {
   if (position_ == FormPosition::ScreenCenter) CenterOnScreen();
   lastFocus_ = nullptr;  // each showing starts on the first control in tab order
   activatePending_ = true;
-  ShowWindow(hwnd_, SW_SHOW);
-  SetForegroundWindow(hwnd_);  // refused while another program is in front: the post below
-  PostMessageA(hwnd_, detail::kActivateMessage, 0, 0);
+  ShowWindow(Handle(), SW_SHOW);
+  SetForegroundWindow(Handle());  // refused while another program is in front: the post below
+  PostMessageA(Handle(), detail::kActivateMessage, 0, 0);
 }
 
 void TForm::Show() { ShowForm(); }
@@ -220,7 +206,7 @@ int TForm::ShowModal() {
       for (HWND h : disabled) {
         if (IsWindow(h)) EnableWindow(h, TRUE);
       }
-      if (form.hwnd_) ShowWindow(form.hwnd_, SW_HIDE);
+      if (form.Handle()) ShowWindow(form.Handle(), SW_HIDE);
       form.modal_ = false;
       auto& modal = detail::ModalForms();
       modal.erase(std::remove(modal.begin(), modal.end(), &form), modal.end());
@@ -228,18 +214,18 @@ int TForm::ShowModal() {
   } restore{*this, {}};
 
   for (TForm* f : detail::LiveForms()) {
-    if (f != this && f->hwnd_ && IsWindowEnabled(f->hwnd_)) {
-      EnableWindow(f->hwnd_, FALSE);
-      restore.disabled.push_back(f->hwnd_);
+    if (f != this && f->Handle() && IsWindowEnabled(f->Handle())) {
+      EnableWindow(f->Handle(), FALSE);
+      restore.disabled.push_back(f->Handle());
     }
   }
   modal_ = true;
   detail::ModalForms().push_back(this);
-  EnableWindow(hwnd_, TRUE);  // an outer modal showing may have disabled it
+  EnableWindow(Handle(), TRUE);  // an outer modal showing may have disabled it
   ShowForm();
 
   MSG msg;
-  while (modalResult_ == mrNone && hwnd_) {
+  while (modalResult_ == mrNone && Handle()) {
     BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) {
       // The program is quitting: leave the quit for the loops outside this one.
@@ -258,12 +244,12 @@ int TForm::ShowModal() {
 void TForm::SetModalResult(int result) {
   modalResult_ = result;
   // A click sent from another thread is handled inside GetMessage, which would wait on.
-  if (modal_ && result != mrNone && hwnd_) PostMessageA(hwnd_, WM_NULL, 0, 0);
+  if (modal_ && result != mrNone && Handle()) PostMessageA(Handle(), WM_NULL, 0, 0);
 }
 
 void TForm::Repaint() {
-  if (hwnd_) {
-    RedrawWindow(hwnd_, nullptr, nullptr,
+  if (Handle()) {
+    RedrawWindow(Handle(), nullptr, nullptr,
                  RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
   }
 }
@@ -273,13 +259,13 @@ void TForm::Close() {
     SetModalResult(mrCancel);
     return;
   }
-  if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+  if (Handle()) ShowWindow(Handle(), SW_HIDE);
   if (Application().MainForm() == this) PostQuitMessage(0);
 }
 
-TControl* TForm::FindControl(const std::string& name) const {
+TControl* TForm::FindControl(int id) const {
   for (auto& c : controls_) {
-    if (c->name_ == name) return c.get();
+    if (c->layout_.id == id) return c.get();
   }
   return nullptr;
 }
@@ -315,7 +301,7 @@ void TForm::FocusControl(TControl& control) {
 }
 
 bool TForm::RestoreFocus() {
-  if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
+  if (lastFocus_ && IsWindow(lastFocus_) && IsChild(Handle(), lastFocus_)) {
     TControl* c = ControlOf(lastFocus_);
     if (c && Usable(*c)) {
       SetFocus(lastFocus_);
@@ -372,7 +358,7 @@ bool TForm::Accelerator(char key) {
     }
     if (!Usable(*c) || detail::AcceleratorOf(detail::WindowText(c->hwnd_)) != key) continue;
     if (kind == ControlKind::Label) {
-      TControl* target = FindControl(c->focusControl_);
+      TControl* target = FindControl(c->layout_.focusControl);
       if (!target || !Usable(*target)) continue;
       FocusControl(*target);
     } else {
@@ -385,9 +371,9 @@ bool TForm::Accelerator(char key) {
 }
 
 bool TForm::DialogKey(const MSG& msg) {
-  if (!hwnd_ || !msg.hwnd || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+  if (!Handle() || !msg.hwnd || (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd))) return false;
   auto dialogCode = [&msg, this]() -> LRESULT {
-    if (msg.hwnd == hwnd_) return 0;
+    if (msg.hwnd == Handle()) return 0;
     return SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam,
                         reinterpret_cast<LPARAM>(const_cast<MSG*>(&msg)));
   };
@@ -434,29 +420,12 @@ bool TForm::DialogKey(const MSG& msg) {
   }
 }
 
-LRESULT CALLBACK TForm::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  TForm* self = nullptr;
-  if (msg == WM_NCCREATE) {
-    self = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->hwnd_ = hwnd;
-  } else {
-    self = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  }
-  if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
-  try {
-    return self->Handle(msg, wp, lp);
-  } catch (...) {
-    return 0;  // no exception may leave a window procedure; the message counts as handled
-  }
-}
-
-LRESULT TForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TForm::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: {
       RECT r = {};
-      GetClientRect(hwnd_, &r);
-      FillRect(reinterpret_cast<HDC>(wp), &r, background_);
+      GetClientRect(Handle(), &r);
+      FillRect(reinterpret_cast<HDC>(wp), &r, background_.get());
       return 1;
     }
     case WM_CTLCOLORSTATIC:
@@ -464,23 +433,20 @@ LRESULT TForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = reinterpret_cast<HDC>(wp);
       SetTextColor(dc, ColorToRGB(fontColor_));
       SetBkColor(dc, ColorToRGB(color_));
-      return reinterpret_cast<LRESULT>(background_);
+      return reinterpret_cast<LRESULT>(background_.get());
     }
     case WM_COMMAND: {
-      const int index = LOWORD(wp) - detail::kFirstControlId;
-      if (lp && index >= 0 && index < static_cast<int>(controls_.size())) {
-        TControl& c = *controls_[static_cast<size_t>(index)];
-        if (c.hwnd_ == reinterpret_cast<HWND>(lp)) c.Command(HIWORD(wp));
-      }
+      TControl* c = FindControl(LOWORD(wp));
+      if (lp && c && c->hwnd_ == reinterpret_cast<HWND>(lp)) c->Command(HIWORD(wp));
       return 0;
     }
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
       } else {
         // With no control to take it, the form keeps the keyboard (Alt+F4 still works).
-        if (!RestoreFocus()) SetFocus(hwnd_);
+        if (!RestoreFocus()) SetFocus(Handle());
         Activated();
       }
       return 0;
@@ -488,8 +454,8 @@ LRESULT TForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       RestoreFocus();
       return 0;
     case detail::kActivateMessage:
-      if (activatePending_ && IsWindowVisible(hwnd_)) {
-        if (!ControlOf(GetFocus()) && !RestoreFocus()) SetFocus(hwnd_);
+      if (activatePending_ && IsWindowVisible(Handle())) {
+        if (!ControlOf(GetFocus()) && !RestoreFocus()) SetFocus(Handle());
         Activated();
       }
       return 0;
@@ -499,15 +465,8 @@ LRESULT TForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       Close();
       return 0;
-    case WM_NCDESTROY: {
-      HWND hwnd = hwnd_;
-      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
-      for (auto& c : controls_) c->hwnd_ = nullptr;
-      return DefWindowProcA(hwnd, msg, wp, lp);
-    }
     default:
-      return DefWindowProcA(hwnd_, msg, wp, lp);
+      return DefWindowProcA(Handle(), msg, wp, lp);
   }
 }
 

@@ -1,41 +1,24 @@
 // A small form library: just what this program's four windows use.
 //
 // Forms and their controls are described by layout tables (pixel positions, sizes, captions,
-// fonts, tab order), so a window can be compared line by line with its design. A form class
-// derives from TForm, fetches its controls by name after construction and binds its event
-// handlers to them. Every event is dispatched through the application object, which catches
-// any exception a handler lets escape, shows it in the default error box and lets the message
-// loop go on.
+// fonts, tab order), one row per control, so a window can be compared line by line with its
+// design. Each control has a numeric ID, named once in its form's header of IDs; the form class
+// fetches its controls by ID after construction and binds its event handlers to them. Every
+// event is dispatched through the application object, which catches any exception a handler
+// lets escape, shows it in the default error box and lets the message loop go on.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "forms/errors.h"
+#include "forms/scoped.h"
+
 namespace forms {
-
-// ---------------------------------------------------------------------------------------------
-// Errors raised by the library. Their text is what the default error box shows (with ".").
-
-class Exception : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-// Registry wrapper failures: "Failed to set data for '%s'", "Invalid data type for '%s'",
-// "Failed to get data for '%s'".
-class ERegistryException : public Exception {
- public:
-  using Exception::Exception;
-};
-// A file that cannot be created: "Cannot create file %s".
-class EFCreateError : public Exception {
- public:
-  using Exception::Exception;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Values.
@@ -51,13 +34,12 @@ enum ModalResult : int {
   mrNo = IDNO,          // 7
 };
 
+// A colour: an RGB value, or a system colour (0xFF000000 | COLOR_xxx) that stands for whatever
+// the system's colour is at the moment it is used.
 using TColor = COLORREF;
 inline constexpr TColor clBlack = RGB(0, 0, 0);
 inline constexpr TColor clNavy = RGB(0, 0, 128);
 inline constexpr TColor clBlue = RGB(0, 0, 255);
-inline constexpr TColor clPurple = RGB(128, 0, 128);
-// The system's window-text colour, looked up when the font is made.
-// System colours: 0xFF000000 | COLOR_xxx, looked up when they are used.
 inline constexpr TColor clWindowText = 0xFF000000 | COLOR_WINDOWTEXT;
 inline constexpr TColor clBtnFace = 0xFF000000 | COLOR_BTNFACE;
 // The RGB value of a colour, system colours resolved.
@@ -81,9 +63,11 @@ enum class ControlKind {
   ProgressBar,    // progress bar, range 0 to 100
 };
 
+// One row of a form's layout table. The settings after the place are made with the chainable
+// setters, so that a row reads as one line: Button(kOK, 48, 128, 75, 25, "OK").TabOrder(1).
 struct ControlLayout {
   ControlKind kind;
-  const char* name;  // the field name of the control in its form class
+  int id;  // the control's dialog ID, from its form's header of IDs
   int left, top, width, height;
   const char* caption = "";         // caption, text, or bitmap resource name
   int tabOrder = -1;                // -1: takes no focus
@@ -96,37 +80,84 @@ struct ControlLayout {
   bool alignClient = false;         // Image: fills the client area
   bool autoSize = true;             // Label: sizes itself to its caption; false keeps the layout
                                     // size and cuts a longer caption at the right edge
-  const char* focusControl = nullptr;  // Label: the control its accelerator focuses
+  int focusControl = 0;             // Label: the ID of the control its accelerator focuses
+
+  ControlLayout& TabOrder(int order) { tabOrder = order; return *this; }
+  ControlLayout& Font(const FontSpec& spec) { font = &spec; return *this; }
+  ControlLayout& Default() { isDefault = true; return *this; }
+  ControlLayout& Result(ModalResult result) { modalResult = result; return *this; }
+  ControlLayout& Checked() { checked = true; return *this; }
+  ControlLayout& Disabled() { enabled = false; return *this; }
+  ControlLayout& AlignClient() { alignClient = true; return *this; }
+  ControlLayout& FixedSize() { autoSize = false; return *this; }
+  ControlLayout& FocusControl(int controlId) { focusControl = controlId; return *this; }
 };
+
+// The rows, one maker per kind of control.
+inline ControlLayout Label(int id, int left, int top, int width, int height, const char* caption) {
+  return {ControlKind::Label, id, left, top, width, height, caption};
+}
+inline ControlLayout BitBtn(int id, int left, int top, int width, int height, const char* glyph) {
+  return {ControlKind::BitBtn, id, left, top, width, height, glyph};
+}
+inline ControlLayout Image(int id, int left, int top, int width, int height, const char* picture) {
+  return {ControlKind::Image, id, left, top, width, height, picture};
+}
+inline ControlLayout Edit(int id, int left, int top, int width, int height, const char* text) {
+  return {ControlKind::Edit, id, left, top, width, height, text};
+}
+inline ControlLayout Button(int id, int left, int top, int width, int height, const char* caption) {
+  return {ControlKind::Button, id, left, top, width, height, caption};
+}
+inline ControlLayout RadioButton(int id, int left, int top, int width, int height,
+                                 const char* caption) {
+  return {ControlKind::RadioButton, id, left, top, width, height, caption};
+}
+inline ControlLayout DriveComboBox(int id, int left, int top, int width, int height) {
+  return {ControlKind::DriveComboBox, id, left, top, width, height};
+}
+inline ControlLayout ProgressBar(int id, int left, int top, int width, int height) {
+  return {ControlKind::ProgressBar, id, left, top, width, height};
+}
 
 enum class FormPosition { Designed, ScreenCenter };
 
 struct FormLayout {
-  const char* name;  // "InstallForm"
+  const char* name;  // "InstallForm": what error messages call the window
   const char* caption;
-  int left, top;                  // designed outer position
+  int left, top;  // designed outer position
   int clientWidth, clientHeight;
   FormPosition position = FormPosition::Designed;
   TColor color = clBtnFace;  // client background
   FontSpec font = {};
   std::vector<ControlLayout> controls = {};  // in creation order
+
+  FormLayout& Position(FormPosition p) { position = p; return *this; }
+  FormLayout& Color(TColor c) { color = c; return *this; }
+  FormLayout& Controls(std::vector<ControlLayout> rows) { controls = std::move(rows); return *this; }
 };
 
 class TForm;
 
+// The window procedures of the library's windows: one barrier (see window_proc.h) through which
+// every message reaches its C++ object.
+template <class T>
+LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
+template <class T>
+LRESULT CALLBACK GuardedSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
 // ---------------------------------------------------------------------------------------------
-// Controls. Each is a real child window; its window text is its caption, so other programs
-// can read it. Controls get the dialog ID 100 + their index in the layout table.
+// Controls. Each is a real child window with its layout's ID; its window text is its caption, so
+// other programs can read it. The form's window takes its controls' windows with it.
 
 class TControl {
  public:
-  virtual ~TControl();
+  virtual ~TControl() = default;
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 
   HWND Handle() const { return hwnd_; }
-  const std::string& Name() const { return name_; }
-  TForm& Owner() const { return owner_; }
+  int Id() const { return layout_.id; }
 
   bool Visible() const;
   void SetVisible(bool visible);
@@ -144,97 +175,111 @@ class TControl {
  protected:
   TControl(TForm& owner, const ControlLayout& layout);
   friend class TForm;
-  // Called by the form once its window exists (after all controls were created).
-  virtual void Create(HWND parent, int id) = 0;
+  // Called by the form once its window exists (after all controls were made).
+  virtual void Create(HWND parent) = 0;
   // Called when the form is shown for the first time.
   virtual void FirstShow() {}
-  // WM_COMMAND / WM_NOTIFY codes from the form's window procedure.
+  // WM_COMMAND notification codes from the form's window procedure.
   virtual void Command(WORD code);
-  void Subclass();  // routes mouse messages of a standard control to the events above
 
   // Creates the child window at the layout's place, hidden and with the form's font.
   void CreateChild(const char* windowClass, const std::string& text, DWORD style, DWORD exStyle,
-                   HWND parent, int id);
+                   HWND parent, void* createParam = nullptr);
+  // Routes the mouse movements of a standard control to OnMouseMove.
+  void Subclass();
   // A push button (TButton, TBitBtn) was clicked: modal result first, then OnClick.
   void ButtonClicked();
-  // Mouse messages of the library's own window classes: OnMouseMove, and OnClick for a press
-  // and release inside the control. True when the message was one of them.
-  bool HandleMouse(UINT msg, LPARAM lp);
-  // What the owning form offers its controls.
   HFONT FormFont() const;
   TColor FormFontColor() const;
   HBRUSH FormBrush() const;
   const std::vector<std::unique_ptr<TControl>>& FormControls() const;
 
   TForm& owner_;
-  ControlLayout layout_;  // its text pointers are not kept: see caption_ and focusControl_
-  std::string name_;
+  ControlLayout layout_;      // its text pointers are not kept: see caption_
   std::string caption_;       // the design caption, text or resource name
-  std::string focusControl_;  // Label: the control its accelerator focuses
   HWND hwnd_ = nullptr;
-  bool pressed_ = false;  // a left button press began inside the control
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  template <class T>
+  friend LRESULT CALLBACK GuardedSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  void Detach() { hwnd_ = nullptr; }
+  LRESULT SubclassedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 };
 
-class TLabel : public TControl {
- public:
-  std::string Caption() const;
-  void SetCaption(const std::string& caption);  // resizes the label to its caption
-  TColor FontColor() const;
-  void SetFontColor(TColor color);  // repaints the label
-  // The library's own: constructed by TForm from the layout.
-  TLabel(TForm& owner, const ControlLayout& layout);
-  ~TLabel() override;
-
+// A control the library draws itself (the label, the picture): a window class of its own, mouse
+// clicks of its own, and its face painted by Paint.
+class TPaintedControl : public TControl {
  protected:
-  void Create(HWND parent, int id) override;
+  using TControl::TControl;
+  void CreatePainted(const char* windowClass, const std::string& text, HWND parent);
+  virtual void Paint(HDC dc) = 0;
+  // The messages this control handles; the rest goes to the default procedure.
+  virtual LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  template <class T>
+  friend LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void Attach(HWND hwnd) { hwnd_ = hwnd; }
+  void Detach() { hwnd_ = nullptr; }
+  HWND Window() const { return hwnd_; }
+  // OnMouseMove, and OnClick for a press and release inside the control.
+  bool HandleMouse(UINT msg, LPARAM lp);
+  bool pressed_ = false;  // a left button press began inside the control
+};
+
+class TLabel : public TPaintedControl {
+ public:
+  TLabel(TForm& owner, const ControlLayout& layout);
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);  // resizes an auto-sized label to its caption
+  TColor FontColor() const { return color_; }
+  void SetFontColor(TColor color);  // repaints the label
+
+ protected:
+  void Create(HWND parent) override;
+  void Paint(HDC dc) override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
   HFONT Font() const;
   void AutoSize();
-  // Background from the form's picture (or the form's colour), then the caption.
-  void Paint(HDC dc);
-  HFONT font_ = nullptr;  // own font, when the layout gives one
+  ScopedGdi<HFONT> font_;  // its own font, when the layout gives one
   TColor color_;
 };
 
 class TBitBtn : public TControl {
  public:
   TBitBtn(TForm& owner, const ControlLayout& layout);
-  ~TBitBtn() override;
 
  protected:
-  void Create(HWND parent, int id) override;
+  void Create(HWND parent) override;
   void Command(WORD code) override;
 
  private:
-  HBITMAP glyph_ = nullptr;
+  ScopedGdi<HBITMAP> glyph_;
 };
 
-class TImage : public TControl {
+class TImage : public TPaintedControl {
  public:
   TImage(TForm& owner, const ControlLayout& layout);
-  ~TImage() override;
   // The device context of the picture's canvas: a memory DC holding the bitmap, with the
   // bitmap's palette selected.
-  HDC CanvasHandle() const { return canvas_; }
+  HDC CanvasHandle() const { return canvas_.get(); }
   // Paints the part of the picture under `rect` (client coordinates of the form) into `dc`,
   // whose origin is at rect's top left. Transparent controls use it for their background.
   void PaintBackground(HDC dc, const RECT& rect) const;
 
  protected:
-  void Create(HWND parent, int id) override;
+  void Create(HWND parent) override;
+  void Paint(HDC dc) override;
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-  void Paint(HDC dc) const;
-  HBITMAP bitmap_ = nullptr;
-  HBITMAP oldBitmap_ = nullptr;
-  HPALETTE palette_ = nullptr;
-  HDC canvas_ = nullptr;
+  // In this order: the canvas lets go of the palette and the bitmap before they are deleted.
+  ScopedGdi<HBITMAP> bitmap_;
+  ScopedGdi<HPALETTE> palette_;
+  ScopedMemoryDC canvas_;
+  ScopedSelection canvasBitmap_;
+  ScopedPaletteSelection canvasPalette_;
   SIZE size_ = {};
 };
 
@@ -245,7 +290,7 @@ class TEdit : public TControl {
   void SetText(const std::string& text);
 
  protected:
-  void Create(HWND parent, int id) override;
+  void Create(HWND parent) override;
 };
 
 class TButton : public TControl {
@@ -254,18 +299,18 @@ class TButton : public TControl {
   std::string Caption() const;
 
  protected:
-  void Create(HWND parent, int id) override;
+  void Create(HWND parent) override;
   void Command(WORD code) override;
 };
 
 class TRadioButton : public TControl {
  public:
   TRadioButton(TForm& owner, const ControlLayout& layout);
-  bool Checked() const;
+  bool Checked() const { return checked_; }
   void SetChecked(bool checked);  // checking one clears the others of the form
 
  protected:
-  void Create(HWND parent, int id) override;
+  void Create(HWND parent) override;
   void Command(WORD code) override;
 
  private:
@@ -283,13 +328,13 @@ class TDriveComboBox : public TControl {
  public:
   TDriveComboBox(TForm& owner, const ControlLayout& layout);
   std::string Text() const;  // the selected line; empty when none is selected
-  char Drive() const;        // the selected drive's lower-case letter, or 0
+  char Drive() const { return drive_; }  // the selected drive's lower-case letter, or 0
   void SetDrive(char letter);
   std::vector<std::string> Items() const;
   std::function<void()> OnChange;
 
  protected:
-  void Create(HWND parent, int id) override;
+  void Create(HWND parent) override;
   void FirstShow() override;
   void Command(WORD code) override;
 
@@ -308,7 +353,7 @@ class TProgressBar : public TControl {
   void SetPosition(int position);  // 0 to 100; the bar redraws itself
 
  protected:
-  void Create(HWND parent, int id) override;
+  void Create(HWND parent) override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -317,12 +362,12 @@ class TProgressBar : public TControl {
 class TForm {
  public:
   explicit TForm(const FormLayout& layout);
-  virtual ~TForm();  // runs OnDestroy (guarded) before the window goes
+  // Runs OnDestroy (guarded) before the window goes, unless DestroyNow did already.
+  virtual ~TForm();
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
 
-  HWND Handle() const { return hwnd_; }
-  const std::string& Name() const { return name_; }
+  HWND Handle() const { return window_.get(); }
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);
@@ -349,15 +394,18 @@ class TForm {
   void Repaint();
   // Hides the form; for the main form this ends the application's message loop.
   void Close();
+  // Runs OnDestroy, then destroys the window; once only. The application calls it while the
+  // whole form object still exists, so that the handler may use everything of it.
+  void DestroyNow();
 
-  // The control of the layout named `name`, as its kind. Throws if absent or of another kind.
+  // The control with this ID, as its kind. Throws if absent or of another kind.
   template <class T>
-  T& Control(const char* name) {
-    auto* c = dynamic_cast<T*>(FindControl(name));
-    if (!c) throw Exception(std::string("No control ") + name + " of the right kind");
+  T& Control(int id) {
+    auto* c = dynamic_cast<T*>(FindControl(id));
+    if (!c) throw Exception("No control " + std::to_string(id) + " of the right kind in " + name_);
     return *c;
   }
-  TControl* FindControl(const std::string& name) const;
+  TControl* FindControl(int id) const;
   // The form's picture, when it has one: transparent labels paint their background from it.
   TImage* Background() const;
 
@@ -368,11 +416,13 @@ class TForm {
  private:
   friend class TApplication;
   friend class TControl;
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  template <class T>
+  friend LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void Attach(HWND hwnd) { window_.reset(hwnd); }
+  void Detach();  // the window is gone: so are the controls' windows
+  HWND Window() const { return window_.get(); }
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
   void Activated();
-  void DestroyNow();  // OnDestroy, then the window; idempotent
-  void ReleaseResources();
   void ArrangeZOrder();
   void ShowForm();  // what Show and ShowModal share
   void CenterOnScreen();
@@ -387,12 +437,22 @@ class TForm {
   static bool Usable(const TControl& control);  // shown and enabled
 
   std::string name_;
-  HWND hwnd_ = nullptr;
-  HBRUSH background_ = nullptr;
-  HFONT font_ = nullptr;
   TColor color_ = clBtnFace;
   TColor fontColor_ = clWindowText;
+  FormPosition position_;
+  // In this order: the window goes first, taking its controls' windows with it; then the
+  // controls' own fonts and pictures; then the form's font and brush, which they all used.
+  ScopedGdi<HBRUSH> background_;
+  ScopedGdi<HFONT> font_;
   std::vector<std::unique_ptr<TControl>> controls_;
+  struct WindowTraits {
+    using Handle = HWND;
+    static Handle Invalid() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    void Close(Handle h) const { DestroyWindow(h); }
+  };
+  Scoped<WindowTraits> window_;
+
   std::vector<TControl*> tabOrder_;  // the controls that take the focus, in tab order
   HWND lastFocus_ = nullptr;         // the focused control when the form was last deactivated
   bool shownBefore_ = false;
@@ -400,7 +460,6 @@ class TForm {
   bool destroyed_ = false;
   bool modal_ = false;
   int modalResult_ = mrNone;
-  FormPosition position_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -413,6 +472,7 @@ class TApplication {
   HINSTANCE HInstance() const { return instance_; }
   void Initialize(HINSTANCE instance);
   std::string Title() const { return title_; }
+  // The text of the task-bar button and the caption of the program's plain message boxes.
   void SetTitle(const std::string& title);
 
   // Creates a form of class T and stores it in `ref`; the first form created is the main form.
@@ -451,126 +511,5 @@ class TApplication {
 };
 
 inline TApplication& Application() { return TApplication::Instance(); }
-
-// ---------------------------------------------------------------------------------------------
-// Message boxes. Each is modal to the program's active window and returns a ModalResult.
-
-enum class MsgDlgType { Warning, Error, Information, Confirmation };
-enum MsgDlgButtons { mbYesNo, mbOKCancel, mbAbortRetryIgnore, mbOK };
-
-// Caption "Warning", "Error", "Information" or "Confirm", with the matching icon.
-int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons, int helpContext);
-// A plain box: the text, one OK button, no icon, the application title as caption.
-void ShowMessage(const std::string& text);
-
-// ---------------------------------------------------------------------------------------------
-// The registry wrapper. See the class comment for the behaviour the program relies on.
-//
-// - A new accessor's root key is HKEY_CURRENT_USER.
-// - A key path that begins with "\" starts at the root key; any other path is relative to
-//   the open key, if one is open, else to the root key.
-// - OpenKey asks for KEY_ALL_ACCESS, with or without create (RegCreateKeyExA: non-volatile,
-//   no class, default security), reports success as a truth value and raises nothing. On
-//   success the key becomes the current key, closing any earlier one; on failure there is
-//   no current key.
-// - ReadString: REG_SZ or REG_EXPAND_SZ come back as stored; a missing value, or no open key,
-//   gives an empty text; another type raises "Invalid data type for '%s'"; a read that fails
-//   after the size was obtained raises "Failed to get data for '%s'".
-// - WriteString stores REG_SZ; a failure, including no open key, raises
-//   "Failed to set data for '%s'".
-// - DeleteKey deletes the key with its subkeys; reports success as a truth value.
-// - CloseKey releases the current key; the destructor does too.
-class TRegistry {
- public:
-  TRegistry();
-  ~TRegistry();
-  TRegistry(const TRegistry&) = delete;
-  TRegistry& operator=(const TRegistry&) = delete;
-
-  HKEY RootKey() const { return root_; }
-  void SetRootKey(HKEY root);
-  HKEY CurrentKey() const { return current_; }
-
-  bool OpenKey(const std::string& key, bool canCreate);
-  std::string ReadString(const std::string& name);
-  void WriteString(const std::string& name, const std::string& value);
-  bool DeleteKey(const std::string& key);
-  void CloseKey();
-
- private:
-  HKEY BaseFor(const std::string& key, std::string* relative) const;
-  HKEY root_ = HKEY_CURRENT_USER;
-  HKEY current_ = nullptr;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The string list: an ordered list of texts, duplicates allowed.
-
-class TStringList {
- public:
-  void Add(const std::string& s) { items_.push_back(s); }
-  int Count() const { return static_cast<int>(items_.size()); }
-  const std::string& operator[](int index) const { return items_.at(static_cast<size_t>(index)); }
-  std::vector<std::string>& Items() { return items_; }
-  const std::vector<std::string>& Items() const { return items_; }
-  // Writes each line followed by CR LF, creating or replacing the file. A file that cannot be
-  // created raises EFCreateError "Cannot create file %s" with the path.
-  void SaveToFile(const std::string& path) const;
-
- private:
-  std::vector<std::string> items_;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Owners for system handles, so that what a routine acquires it releases, also when an
-// exception leaves it.
-
-class ScopedHKEY {
- public:
-  ScopedHKEY() = default;
-  explicit ScopedHKEY(HKEY key) : key_(key) {}
-  ~ScopedHKEY() { reset(); }
-  ScopedHKEY(const ScopedHKEY&) = delete;
-  ScopedHKEY& operator=(const ScopedHKEY&) = delete;
-  HKEY get() const { return key_; }
-  HKEY* receive() { reset(); return &key_; }
-  void reset(HKEY key = nullptr) { if (key_) RegCloseKey(key_); key_ = key; }
- private:
-  HKEY key_ = nullptr;
-};
-
-class ScopedHandle {
- public:
-  ScopedHandle() = default;
-  explicit ScopedHandle(HANDLE h) : h_(h) {}
-  ~ScopedHandle() { reset(); }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ && h_ != INVALID_HANDLE_VALUE; }
-  void reset(HANDLE h = nullptr) { if (valid()) CloseHandle(h_); h_ = h; }
- private:
-  HANDLE h_ = nullptr;
-};
-
-// A COM interface pointer that is released when it goes.
-template <class T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() { reset(); }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  void** receive() { reset(); return reinterpret_cast<void**>(&p_); }
-  void reset() { if (p_) p_->Release(); p_ = nullptr; }
- private:
-  T* p_ = nullptr;
-};
-
-// The text of a system error code (FormatMessageA), without its trailing line break.
-std::string SystemErrorText(DWORD code);
 
 }  // namespace forms

@@ -1,7 +1,7 @@
 // The registry wrapper.
 #include <algorithm>
 
-#include "forms/forms.h"
+#include "forms/registry.h"
 
 namespace forms {
 
@@ -16,10 +16,6 @@ constexpr char kGetDataFailed[] = "Failed to get data for";
 
 }  // namespace
 
-TRegistry::TRegistry() = default;
-
-TRegistry::~TRegistry() { CloseKey(); }
-
 void TRegistry::SetRootKey(HKEY root) {
   if (root == root_) return;
   CloseKey();  // a key open under the old root would mix the two
@@ -32,32 +28,30 @@ HKEY TRegistry::BaseFor(const std::string& key, std::string* relative) const {
     return root_;
   }
   *relative = key;
-  return current_ ? current_ : root_;
+  return current_ ? current_.get() : root_;
 }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   std::string relative;
   HKEY base = BaseFor(key, &relative);
-  HKEY opened = nullptr;
+  ScopedKey opened;
   LONG rc;
   if (canCreate) {
     rc = RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                         KEY_ALL_ACCESS, nullptr, &opened, nullptr);
+                         KEY_ALL_ACCESS, nullptr, opened.receive(), nullptr);
   } else {
-    rc = RegOpenKeyExA(base, relative.c_str(), 0, KEY_ALL_ACCESS, &opened);
+    rc = RegOpenKeyExA(base, relative.c_str(), 0, KEY_ALL_ACCESS, opened.receive());
   }
   // The earlier key goes either way: after a failure there is no current key.
-  CloseKey();
-  if (rc != ERROR_SUCCESS) return false;
-  current_ = opened;
-  return true;
+  current_ = rc == ERROR_SUCCESS ? std::move(opened) : ScopedKey();
+  return current_.valid();
 }
 
 std::string TRegistry::ReadString(const std::string& name) {
   if (!current_) return std::string();
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(current_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(current_.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
     return std::string();  // no such value
   }
   if (type != REG_SZ && type != REG_EXPAND_SZ) {
@@ -65,7 +59,7 @@ std::string TRegistry::ReadString(const std::string& name) {
   }
   std::string data(size, '\0');
   DWORD got = size;
-  if (size > 0 && RegQueryValueExA(current_, name.c_str(), nullptr, &type,
+  if (size > 0 && RegQueryValueExA(current_.get(), name.c_str(), nullptr, &type,
                                    reinterpret_cast<BYTE*>(&data[0]), &got) != ERROR_SUCCESS) {
     throw ERegistryException(Quoted(kGetDataFailed, name));
   }
@@ -77,7 +71,7 @@ std::string TRegistry::ReadString(const std::string& name) {
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
   if (!current_ ||
-      RegSetValueExA(current_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+      RegSetValueExA(current_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
     throw ERegistryException(Quoted(kSetDataFailed, name));
   }
@@ -88,11 +82,6 @@ bool TRegistry::DeleteKey(const std::string& key) {
   HKEY base = BaseFor(key, &relative);
   if (relative.empty()) return false;  // never the root or the open key itself
   return RegDeleteTreeA(base, relative.c_str()) == ERROR_SUCCESS;
-}
-
-void TRegistry::CloseKey() {
-  if (current_) RegCloseKey(current_);
-  current_ = nullptr;
 }
 
 }  // namespace forms

@@ -1,17 +1,14 @@
-// The string list's file output, and the text of system errors.
-#include <algorithm>
-#include <string>
+#include "forms/string_list.h"
 
-#include "forms/forms.h"
+#include <algorithm>
+
+#include "forms/scoped.h"
 
 namespace forms {
 
 namespace {
-
 constexpr char kCannotCreateFile[] = "Cannot create file ";
 constexpr char kCannotWriteFile[] = "Cannot write file ";
-constexpr char kUnknownSystemError[] = "System error ";
-
 }  // namespace
 
 void TStringList::SaveToFile(const std::string& path) const {
@@ -32,22 +29,6 @@ void TStringList::SaveToFile(const std::string& path) const {
     }
     done += written;
   }
-}
-
-std::string SystemErrorText(DWORD code) {
-  char* buffer = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  if (length == 0 || !buffer) return kUnknownSystemError + std::to_string(code);
-  std::string text(buffer, length);
-  LocalFree(buffer);
-  // The system's texts end with a full stop and a line break; the error box adds its own stop.
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
-                           text.back() == '.')) {
-    text.pop_back();
-  }
-  return text;
 }
 
 }  // namespace forms

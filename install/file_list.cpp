@@ -1,6 +1,12 @@
 #include "install/file_list.h"
 
+#include <memory>
+
 #include "app/setup_state.h"
 #include "install/manifest.h"
 
 void BuildFileList() { bsm::AppendManifest(FileList->Items(), IsDemo, MinimumSetup); }
+
+ScopedFileList::ScopedFileList() { FileList = std::make_unique<forms::TStringList>(); }
+
+ScopedFileList::~ScopedFileList() { FileList.reset(); }

@@ -1,47 +1,79 @@
 #include "install/filecopy.h"
 
+#include "install/filecopy_ids.h"
+#include "install/install_plan.h"
 #include "menu/install.h"
 
 TCopyDlg* CopyDlg = nullptr;
 
 namespace {
 
-using forms::ControlKind;
-
 constexpr char kFileNameAtDesign[] = "bob.exe";
+constexpr char kSucceeded[] = "Installation Successful!";
+constexpr char kIncomplete[] = "Installation incomplete";
+constexpr char kAborted[] = "Installation aborted";
+constexpr ULONGLONG kEntryRefreshMs = 100;
 
 forms::FormLayout Layout() {
-  forms::FormLayout f{"CopyDlg", "Copying Files", 126, 177, 245, 104};
-  forms::ControlLayout copying{ControlKind::Label, "Label1", 8, 16, 41, 13, "Copying:"};
-  forms::ControlLayout fileName{ControlKind::Label, "FileName", 64, 16, 169, 13, kFileNameAtDesign};
-  fileName.autoSize = false;
-  forms::ControlLayout bar{ControlKind::ProgressBar, "ProgressBar", 8, 32, 225, 25};
-  bar.tabOrder = 0;
-  forms::ControlLayout done{ControlKind::Button, "DoneBtn", 88, 72, 73, 25, "&OK"};
-  done.tabOrder = 1;
-  done.isDefault = true;
-  done.enabled = false;
-  done.modalResult = forms::mrOk;
-  f.controls = {copying, fileName, bar, done};
-  return f;
+  namespace id = ids::CopyDlg;
+  using namespace forms;
+  return FormLayout{"CopyDlg", "Copying Files", 126, 177, 245, 104}.Controls({
+      Label(id::Label1, 8, 16, 41, 13, "Copying:"),
+      Label(id::FileName, 64, 16, 169, 13, kFileNameAtDesign).FixedSize(),
+      ProgressBar(id::ProgressBar, 8, 32, 225, 25).TabOrder(0),
+      Button(id::DoneBtn, 88, 72, 73, 25, "&OK").TabOrder(1).Default().Disabled().Result(mrOk),
+  });
 }
 
 }  // namespace
 
 TCopyDlg::TCopyDlg()
     : TForm(Layout()),
-      ProgressBar(Control<forms::TProgressBar>("ProgressBar")),
-      Label1(Control<forms::TLabel>("Label1")),
-      FileName(Control<forms::TLabel>("FileName")),
-      DoneBtn(Control<forms::TButton>("DoneBtn")) {
+      ProgressBar(Control<forms::TProgressBar>(ids::CopyDlg::ProgressBar)),
+      Label1(Control<forms::TLabel>(ids::CopyDlg::Label1)),
+      FileName(Control<forms::TLabel>(ids::CopyDlg::FileName)),
+      DoneBtn(Control<forms::TButton>(ids::CopyDlg::DoneBtn)) {
   OnActivate = [this] { FormActivate(); };
 }
 
 void TCopyDlg::FormActivate() { InstallForm->DoInstall(); }
 
-void TCopyDlg::ResetForRun() {
+void TCopyDlg::ShowStart() {
   Label1.SetVisible(true);
   FileName.SetCaption(kFileNameAtDesign);
   ProgressBar.SetPosition(0);
   DoneBtn.SetEnabled(false);
+  entryShown_ = false;
+  Repaint();
+}
+
+void TCopyDlg::ShowEntry(int index, int count, const std::string& entry, bool now) {
+  const ULONGLONG tick = GetTickCount64();
+  if (!now && entryShown_ && tick - entryShownAt_ < kEntryRefreshMs) return;
+  if (!entry.empty()) FileName.SetCaption(entry);
+  UpdateWindow(FileName.Handle());  // the label paints its own background
+  ProgressBar.SetPosition(
+      bsm::ProgressPosition(static_cast<size_t>(index), static_cast<size_t>(count)));
+  entryShown_ = true;
+  entryShownAt_ = tick;
+}
+
+void TCopyDlg::ShowStep(const std::string& text) {
+  Label1.SetVisible(false);
+  FileName.SetCaption(text);
+  Repaint();
+}
+
+void TCopyDlg::ShowAborted() {
+  Label1.SetVisible(false);
+  FileName.SetCaption(kAborted);
+  DoneBtn.SetEnabled(true);
+}
+
+void TCopyDlg::ShowFinished(bool complete) {
+  ProgressBar.SetPosition(100);
+  Repaint();
+  // Shown when the dialog next paints, once the run has handed the thread back.
+  FileName.SetCaption(complete ? kSucceeded : kIncomplete);
+  DoneBtn.SetEnabled(true);
 }

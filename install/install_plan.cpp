@@ -1,6 +1,6 @@
 #include "install/install_plan.h"
 
-#include "uninstall/uninstall_plan.h"
+#include "app/paths.h"
 
 namespace bsm {
 
@@ -25,11 +25,6 @@ std::vector<std::string> DirectoriesToCreate(const std::string& destination) {
   }
   dirs.push_back(destination);
   return dirs;
-}
-
-std::string WithTrailingBackslash(const std::string& destination) {
-  if (!destination.empty() && destination.back() == '\\') return destination;
-  return destination + "\\";
 }
 
 std::vector<std::string> SubfoldersToCreate(const std::string& installDir, bool minimumSetup) {

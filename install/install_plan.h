@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/paths.h"
+
 namespace bsm {
 
 inline constexpr std::int64_t kMinimumSetupBytes = 7000000;
@@ -23,9 +25,6 @@ bool IsFullDestination(const std::string& destination);
 // ends with a "\" at position 4 or later (counting from 1; positions 1 to 3 hold the drive
 // root), then the destination itself.
 std::vector<std::string> DirectoriesToCreate(const std::string& destination);
-
-// The destination with a "\" appended unless it ends with one already.
-std::string WithTrailingBackslash(const std::string& destination);
 
 // The subfolders of the install directory (ending with "\"): "Music" for the full setup
 // only, then "Ads" and "sfx".

@@ -16,7 +16,7 @@ struct Group {
 const Group kGroups[] = {
     {When::Always,
      {"core.kvd",     "RIVALS.QMR",   "link.pcx",    "thanks.pcx",   "PNLA.PCX",     "PNLB.PCX",
-      "trial.pcx",    "bsm2.fdt",     "bsmw.exe",    "bsmw.ico",     "leave.pcx",    "PLANT07.PCX",
+      "trial.pcx",    "bsm2.fdt",     kGameExe,      "bsmw.ico",     "leave.pcx",    "PLANT07.PCX",
       "GLYPHS1.FDT",  "CHART.PCX",    "guide.pcx",   "scores.pcx",   "storage.pcx",  "DEFEAT.PCX",
       "TRADE03.PCX",  "netlink.pcx",  "BULLET02.PCX", "TOPMENU.PCX", "INTRO05.PCX",  "introb.pcx",
       "SETTINGS.PCX", "COLORS2.PCX",  "PDATA01.PCX", "PNOTE04.PCX",  "globe1.wmp",   "globe1.rgn"}},
@@ -35,7 +35,7 @@ const Group kGroups[] = {
      {"Music\\brokemus.wav", "Music\\THEMEMUS.WAV", "Music\\TRADEMUS.WAV", "Music\\PLANTMUS.WAV",
       "Music\\LABMUS.WAV", "Music\\LOTMUS.WAV", "Music\\intromus.wav", "Music\\dfeatmus.wav",
       "Music\\victmus.wav", "Music\\slipmus.wav", "Music\\risemus.wav"}},
-    {When::DemoEditionOnly, {"walk.txt"}},
+    {When::DemoEditionOnly, {kWalkThroughFile}},
     {When::Always,
      {"sfx\\ERECT.sfx",   "sfx\\nofunds.sfx",  "sfx\\TAP.sfx",      "sfx\\ORDERS.sfx",
       "sfx\\orderse.sfx", "sfx\\labdone.sfx",  "sfx\\plntdone.sfx", "sfx\\sinking.sfx",
@@ -43,7 +43,7 @@ const Group kGroups[] = {
       "sfx\\trade.sfx",   "sfx\\tradea.sfx",   "sfx\\note.sfx",     "sfx\\nocash.sfx",
       "sfx\\hiredone.sfx", "sfx\\study.sfx",   "sfx\\selldone.sfx", "sfx\\SOLD.sfx",
       "sfx\\solda.sfx",   "sfx\\lotdone.sfx",  "sfx\\dozing.sfx"}},
-    {When::Always, {"wireipx.dll", "setup.exe", "LUMNET.PCX", "lumchan.pcx", "readme.txt"}},
+    {When::Always, {"wireipx.dll", kSetupExe, "LUMNET.PCX", "lumchan.pcx", kReadmeFile}},
 };
 
 bool Applies(When when, bool isDemo, bool minimumSetup) {

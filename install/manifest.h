@@ -7,6 +7,13 @@
 
 namespace bsm {
 
+// The entries that other parts of the program name: the game, this program's own file, and the
+// two documents the Start-menu group opens (the walk-through comes with the demo edition only).
+inline constexpr char kGameExe[] = "bsmw.exe";
+inline constexpr char kSetupExe[] = "setup.exe";
+inline constexpr char kReadmeFile[] = "readme.txt";
+inline constexpr char kWalkThroughFile[] = "walk.txt";
+
 // Appends the entries that apply for the edition and setup size to `list`, in manifest order.
 // It neither clears nor sorts the list. Entries are relative paths ("core.kvd", "ads\BILL1.PCX")
 // used exactly as written, letter case included.

@@ -8,18 +8,18 @@
 
 #include <vector>
 
-#include "forms/forms.h"
+#include "forms/scoped.h"
 
 void CreateShellLink(const std::string& target, const std::string& linkFile,
                      const std::string& description, const std::string& arguments,
                      const std::string& workingDir) {
   forms::ComPtr<IShellLinkA> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              link.receive()))) {
+                              forms::ReceiveInterface(link)))) {
     return;
   }
   forms::ComPtr<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, file.receive()))) return;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, forms::ReceiveInterface(file)))) return;
   // A property that cannot be set still leaves a usable shortcut; Save decides.
   link->SetPath(target.c_str());
   link->SetWorkingDirectory(workingDir.c_str());

@@ -1,15 +1,31 @@
-// The game's program group in the player's Start menu.
-#include "install/start_menu.h"
-
+// The game's program group in the player's Start menu: made by the install run, taken away by
+// the uninstall run.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include "app/setup_state.h"
+#include "forms/registry.h"
+#include "forms/string_list.h"
 #include "install/shell_link.h"
 #include "install/start_menu_paths.h"
 #include "menu/install.h"
 
+namespace {
+
+// The text of a wide string in the program's code page.
+std::string Narrow(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), size, nullptr, nullptr);
+  text.resize(static_cast<size_t>(size) - 1);
+  return text;
+}
+
+// The "Programs" value of the user's Shell Folders key; when that key or value is missing or
+// empty, the folder the shell itself reports, so that the group never lands at the root of
+// whatever drive the program was started from.
 std::string ProgramsFolder() {
   forms::TRegistry reg;
   // A missing key reads as an empty value below.
@@ -17,13 +33,16 @@ std::string ProgramsFolder() {
   std::string programs = reg.ReadString(bsm::kProgramsValue);
   reg.CloseKey();
   if (programs.empty()) {
-    char path[MAX_PATH] = "";
-    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path))) {
-      programs = path;
+    wchar_t* path = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Programs, 0, nullptr, &path))) {
+      programs = Narrow(path);
     }
+    CoTaskMemFree(path);  // also after a failure, as the call asks
   }
   return programs;
 }
+
+}  // namespace
 
 void TInstallForm::CreateStartMenuEntries() {
   forms::TStringList internetShortcut;
@@ -45,4 +64,12 @@ void TInstallForm::CreateStartMenuEntries() {
   // Show the player the new group; if the shell cannot, the group is there all the same.
   ShellExecuteA(Handle(), "open", group.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH | SHCNF_IDLIST, nullptr, nullptr);
+}
+
+void TInstallForm::RemoveStartMenuEntries() {
+  const std::string group = bsm::StartMenuGroup(ProgramsFolder(), IsDemo);
+  // An entry the player already deleted is just as gone.
+  for (const std::string& file : bsm::GroupEntryFiles(group, IsDemo)) DeleteFileA(file.c_str());
+  // The group stays when the player put something else in it.
+  RemoveDirectoryA(group.c_str());
 }

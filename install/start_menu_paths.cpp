@@ -1,9 +1,13 @@
 #include "install/start_menu_paths.h"
 
+#include "install/manifest.h"
+
 namespace bsm {
 namespace {
 
 const char* GameName(bool isDemo) { return isDemo ? "Brassmoor Demo" : "Brassmoor"; }
+// The editor the documents open in, by its bare name: the shell finds it on the system's path.
+constexpr char kNotepad[] = "notepad.exe";
 
 }  // namespace
 
@@ -15,10 +19,10 @@ std::vector<ShellLinkSpec> GroupShellLinks(const std::string& group, const std::
                                            bool isDemo) {
   const std::string game = GameName(isDemo);
   return {
-      {group + "\\" + game + ".lnk", installDir + "bsmw.exe", "", installDir, game},
-      {group + "\\Uninstall.lnk", installDir + "setup.exe", "/u", installDir, "Uninstall"},
-      {group + "\\readme.lnk", "notepad.exe", "readme.txt", installDir, "Readme"},
-      {group + "\\Walk Through.lnk", "notepad.exe", "walk.txt", installDir, "Walk Through"},
+      {group + "\\" + game + ".lnk", installDir + kGameExe, "", installDir, game},
+      {group + "\\Uninstall.lnk", installDir + kSetupExe, "/u", installDir, "Uninstall"},
+      {group + "\\readme.lnk", kNotepad, kReadmeFile, installDir, "Readme"},
+      {group + "\\Walk Through.lnk", kNotepad, kWalkThroughFile, installDir, "Walk Through"},
   };
 }
 
@@ -31,8 +35,9 @@ std::vector<std::string> InternetShortcutLines(const std::string& url) {
 }
 
 std::vector<std::string> GroupEntryFiles(const std::string& group, bool isDemo) {
-  return {group + "\\" + GameName(isDemo) + ".lnk", group + "\\Uninstall.lnk",
-          InternetShortcutPath(group), group + "\\readme.lnk", group + "\\Walk Through.lnk"};
+  const std::vector<ShellLinkSpec> links = GroupShellLinks(group, "", isDemo);
+  return {links[0].linkFile, links[1].linkFile, InternetShortcutPath(group), links[2].linkFile,
+          links[3].linkFile};
 }
 
 }  // namespace bsm

@@ -10,7 +10,7 @@ struct Placement {
 
 // Half the main window's client size plus its outer position, less half the dialog's client
 // size. The halves are integer divisions; frames and caption bars are not counted.
-Placement CenterOverMainForm(int mainLeft, int mainTop, int mainClientWidth, int mainClientHeight,
+Placement CenteredOver(int mainLeft, int mainTop, int mainClientWidth, int mainClientHeight,
                              int dialogClientWidth, int dialogClientHeight);
 
 }  // namespace bsm

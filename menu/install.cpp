@@ -1,6 +1,5 @@
 #include "menu/install.h"
 
-#include <objbase.h>
 #include <shellapi.h>
 
 #include "app/command_line.h"
@@ -8,13 +7,12 @@
 #include "app/setup_state.h"
 #include "install/installdir.h"
 #include "menu/centering.h"
+#include "menu/install_ids.h"
 #include "resources/resource_names.h"
 
 TInstallForm* InstallForm = nullptr;
 
 namespace {
-
-using forms::ControlKind;
 
 constexpr char kCaption[] = "Brassmoor Installation";
 constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
@@ -22,47 +20,34 @@ constexpr char kUninstallItem[] = "Uninstall Brassmoor";
 
 const forms::FontSpec kItemFont = {"Arial", -27, true, forms::clNavy};
 
-forms::ControlLayout Item(const char* name, int top, int width, const char* caption) {
-  forms::ControlLayout c{ControlKind::Label, name, 152, top, width, 32, caption};
-  c.font = &kItemFont;
-  return c;
-}
-
-forms::ControlLayout Button(const char* name, int top, const char* glyph, int tabOrder) {
-  forms::ControlLayout c{ControlKind::BitBtn, name, 8, top, 129, 57, glyph};
-  c.tabOrder = tabOrder;
-  return c;
-}
-
 forms::FormLayout Layout() {
-  forms::FormLayout f{"InstallForm", kCaption, 345, 223, 603, 479};
-  f.position = forms::FormPosition::ScreenCenter;
-  f.color = forms::clBlack;
-  forms::ControlLayout image{ControlKind::Image, "bgImage", 0, 0, 603, 479, bsm::res::kBackground};
-  image.alignClient = true;
-  f.controls = {
-      image,
-      Item("Label1", 32, 261, "Install Brassmoor"),
-      Item("Label2", 96, 207, "Install DirectX 3"),
-      Item("Label3", 160, 50, "Exit"),
-      Button("BsmInstall", 16, bsm::res::kGlyphInstall, 0),
-      Button("DirectXInstall", 80, bsm::res::kGlyphDirectX, 1),
-      Button("Exit", 144, bsm::res::kGlyphExit, 2),
-  };
-  return f;
+  namespace id = ids::InstallForm;
+  using namespace forms;
+  return FormLayout{"InstallForm", kCaption, 345, 223, 603, 479}
+      .Position(FormPosition::ScreenCenter)
+      .Color(clBlack)
+      .Controls({
+          Image(id::bgImage, 0, 0, 603, 479, bsm::res::kBackground).AlignClient(),
+          Label(id::Label1, 152, 32, 261, 32, "Install Brassmoor").Font(kItemFont),
+          Label(id::Label2, 152, 96, 207, 32, "Install DirectX 3").Font(kItemFont),
+          Label(id::Label3, 152, 160, 50, 32, "Exit").Font(kItemFont),
+          BitBtn(id::BsmInstall, 8, 16, 129, 57, bsm::res::kGlyphInstall).TabOrder(0),
+          BitBtn(id::DirectXInstall, 8, 80, 129, 57, bsm::res::kGlyphDirectX).TabOrder(1),
+          BitBtn(id::Exit, 8, 144, 129, 57, bsm::res::kGlyphExit).TabOrder(2),
+      });
 }
 
 }  // namespace
 
 TInstallForm::TInstallForm()
     : TForm(Layout()),
-      bgImage(Control<forms::TImage>("bgImage")),
-      BsmInstall(Control<forms::TBitBtn>("BsmInstall")),
-      Label1(Control<forms::TLabel>("Label1")),
-      DirectXInstall(Control<forms::TBitBtn>("DirectXInstall")),
-      Label2(Control<forms::TLabel>("Label2")),
-      Exit(Control<forms::TBitBtn>("Exit")),
-      Label3(Control<forms::TLabel>("Label3")) {
+      bgImage(Control<forms::TImage>(ids::InstallForm::bgImage)),
+      BsmInstall(Control<forms::TBitBtn>(ids::InstallForm::BsmInstall)),
+      Label1(Control<forms::TLabel>(ids::InstallForm::Label1)),
+      DirectXInstall(Control<forms::TBitBtn>(ids::InstallForm::DirectXInstall)),
+      Label2(Control<forms::TLabel>(ids::InstallForm::Label2)),
+      Exit(Control<forms::TBitBtn>(ids::InstallForm::Exit)),
+      Label3(Control<forms::TLabel>(ids::InstallForm::Label3)) {
   OnActivate = [this] { FormActivate(); };
   OnDestroy = [this] { FormDestroy(); };
   OnMouseMove = [this] { FormMouseMove(); };
@@ -115,10 +100,7 @@ void TInstallForm::BsmInstallClick() {
 
 void TInstallForm::ExitClick() { forms::Application().Halt(0); }
 
-void TInstallForm::FormDestroy() {
-  // In uninstall mode the install action never ran, so COM was never set up.
-  if (!UninstallMode) CoUninitialize();
-}
+void TInstallForm::FormDestroy() { Com.Leave(); }
 
 void TInstallForm::SetLabelColors(forms::TColor label1, forms::TColor label2,
                                   forms::TColor label3) {
@@ -138,9 +120,8 @@ void TInstallForm::FormMouseMove() { RealizePalette(bgImage.CanvasHandle()); }
 
 void CenterOverMainForm(forms::TForm& dialog) {
   const bsm::Placement p =
-      bsm::CenterOverMainForm(InstallForm->Left(), InstallForm->Top(), InstallForm->ClientWidth(),
-                              InstallForm->ClientHeight(), dialog.ClientWidth(),
-                              dialog.ClientHeight());
+      bsm::CenteredOver(InstallForm->Left(), InstallForm->Top(), InstallForm->ClientWidth(),
+                        InstallForm->ClientHeight(), dialog.ClientWidth(), dialog.ClientHeight());
   dialog.SetLeft(p.left);
   dialog.SetTop(p.top);
 }

@@ -2,10 +2,10 @@
 // and uninstall runs that work on its state.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "forms/com.h"
 #include "forms/forms.h"
 
 class TInstallForm : public forms::TForm {
@@ -39,13 +39,22 @@ class TInstallForm : public forms::TForm {
   void DoInstall();
 
  private:
+  // How the copy loop ended, and the files it could not copy (the player chose Ignore).
+  struct CopyOutcome {
+    bool aborted = false;
+    std::vector<std::string> notCopied;
+  };
+  class RunTrail;
+
   // The installation record.
   void ProbeInstallation();
   void WriteUninstallInfo();
-  // The install action and run.
+  // The install action and the steps of its run.
   void InstallAction();
-  // Copies one file and clears what attributes came with it; 0 or the system's error code.
-  DWORD CopyOneFile(const std::string& target, const std::string& source);
+  void PrepareFolders(RunTrail& trail);
+  void CheckFreeSpace();
+  CopyOutcome CopyFiles(RunTrail& trail);
+  void FinishInstall(const std::vector<std::string>& notCopied);
   void CreateStartMenuEntries();
   // The uninstall action and run.
   void UninstallAction();
@@ -56,6 +65,9 @@ class TInstallForm : public forms::TForm {
   std::string InstallDir;
   std::string CDRoot;
   bool UninstallMode = false;
+  // COM serves the Start-menu step's shell links: entered at the first install, left once when
+  // the window goes.
+  forms::ComApartment Com;
 };
 
 extern TInstallForm* InstallForm;

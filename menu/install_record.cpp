@@ -1,5 +1,6 @@
 // The installation record: one key in the system's list of uninstallable programs.
 #include "app/setup_state.h"
+#include "forms/registry.h"
 #include "menu/install.h"
 #include "menu/install_record_rules.h"
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "install/manifest.h"
+
 namespace bsm {
 
 // Under HKEY_LOCAL_MACHINE; the leading "\" makes it a path from the root key.
@@ -11,8 +13,6 @@ inline constexpr char kProductKeyPath[] = "\\SOFTWARE\\Microsoft\\Windows\\Curre
 inline constexpr char kUninstallStringValue[] = "UninstallString";
 inline constexpr char kDisplayNameValue[] = "DisplayName";
 inline constexpr char kDisplayName[] = "Brassmoor";
-inline constexpr char kSetupExe[] = "setup.exe";
-inline constexpr char kGameExe[] = "bsmw.exe";
 // What an unquoted record ends with; its length is what the old rule cuts.
 inline constexpr char kUnquotedCommandTail[] = "setup.exe /u";
 

@@ -3,7 +3,6 @@
 
 namespace bsm::res {
 
-inline constexpr char kMainIcon[] = "MAINICON";
 inline constexpr char kBackground[] = "BACKGROUND";
 inline constexpr char kGlyphInstall[] = "GLYPH_INSTALL";
 inline constexpr char kGlyphDirectX[] = "GLYPH_DIRECTX";

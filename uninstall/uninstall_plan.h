@@ -12,10 +12,6 @@ inline constexpr char kUninstallComplete[] = "Uninstall complete";
 // The subfolders the uninstall removes when they are empty, in this order.
 std::vector<std::string> SubfoldersToRemove(const std::string& installDir);
 
-// True for a directory that starts at a drive root ("c:\...") or at a network share
-// ("\\server\share\..."). Anything else would be taken relative to the current directory.
-bool IsRootedDirectory(const std::string& dir);
-
 // How many of the files that stayed the closing message names; the rest are counted, so that
 // the box still fits the screen with its OK button when nothing at all could go.
 inline constexpr std::size_t kMostFilesListed = 20;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/paths.h"
 #include "app/setup_state.h"
+#include "forms/dialogs.h"
+#include "forms/registry.h"
+#include "forms/scoped.h"
 #include "install/file_list.h"
-#include "install/start_menu.h"
-#include "install/start_menu_paths.h"
 #include "menu/install.h"
 #include "menu/install_record_rules.h"
 #include "uninstall/uninstall_plan.h"
@@ -54,10 +56,7 @@ bool IsAbsent(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ER
 }  // namespace
 
 void TInstallForm::UninstallAction() {
-  FileList = std::make_unique<forms::TStringList>();
-  struct FreeList {
-    ~FreeList() { FileList.reset(); }
-  } freeList;
+  const ScopedFileList list;
   DoUninstall();
 }
 
@@ -88,12 +87,4 @@ void TInstallForm::DoUninstall() {
   reg.CloseKey();
   RemoveStartMenuEntries();
   forms::ShowMessage(bsm::UninstallReport(filesFound, notRemoved));
-}
-
-void TInstallForm::RemoveStartMenuEntries() {
-  const std::string group = bsm::StartMenuGroup(ProgramsFolder(), IsDemo);
-  // An entry the player already deleted is just as gone.
-  for (const std::string& file : bsm::GroupEntryFiles(group, IsDemo)) DeleteFileA(file.c_str());
-  // The group stays when the player put something else in it.
-  RemoveDirectoryA(group.c_str());
 }

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "directx/getcd_ids.h"
 #include "e2e_support.h"
+#include "install/filecopy_ids.h"
+#include "install/installdir_ids.h"
 #include "install/manifest.h"
+#include "menu/install_ids.h"
 #include "uidriver.h"
 
 namespace {
@@ -26,18 +30,6 @@ constexpr char kDestinationCaption[] = "Installation Directory";
 constexpr char kCopyCaption[] = "Copying Files";
 constexpr char kDriveCaption[] = "CD-ROM Drive";
 constexpr char kInstallDir[] = "c:\\Program Files\\Bsm\\";
-
-// Controls: 100 + their index in the form's layout.
-constexpr int kMenuLabel1 = 101;
-constexpr int kMenuInstall = 104;
-constexpr int kMenuExit = 106;
-constexpr int kMenuDirectX = 105;
-constexpr int kDestOK = 103;
-constexpr int kDestDriveBox = 105;
-constexpr int kCopyFileName = 101;
-constexpr int kCopyDone = 103;
-constexpr int kCdDriveBox = 101;
-constexpr int kCdOK = 102;
 
 HWND Need(HWND hwnd, const std::string& what) {
   if (!hwnd) throw std::runtime_error("no " + what);
@@ -95,17 +87,17 @@ TEST_F(CdImage, InstallsFromTheDiscAndUninstalls) {
   const std::string cdSetup = std::string(e2e::kCdRoot) + "setup.exe";
   HWND menu = Start(cdSetup, e2e::kCdRoot, kMenuCaption);
 
-  ui::ClickButton(ui::Control(menu, kMenuInstall));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
   HWND destination = Need(ui::WaitForWindow(kDestinationCaption, Pid(), kWaitMs), "destination dialog");
-  const std::vector<std::string> drives = ui::ComboItems(ui::Control(destination, kDestDriveBox));
+  const std::vector<std::string> drives = ui::ComboItems(ui::Control(destination, ids::GetInstallDirs::DriveComboBox));
   EXPECT_NE(std::find(drives.begin(), drives.end(), "d: [brassmoor]"), drives.end())
       << "the drive box does not list the disc";
 
-  ui::ClickButton(ui::Control(destination, kDestOK));
+  ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
   HWND copyDlg = Need(ui::WaitForWindow(kCopyCaption, Pid(), kWaitMs), "copy dialog");
-  HWND done = ui::Control(copyDlg, kCopyDone);
+  HWND done = ui::Control(copyDlg, ids::CopyDlg::DoneBtn);
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, kWaitMs));
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, kCopyFileName)), "Installation Successful!");
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), "Installation Successful!");
   e2e::CloseFolderWindows(kIsDemo ? "Brassmoor Demo" : "Brassmoor");
 
   const std::vector<std::string> entries = bsm::Manifest(kIsDemo, false);
@@ -115,14 +107,14 @@ TEST_F(CdImage, InstallsFromTheDiscAndUninstalls) {
   EXPECT_TRUE(e2e::RecordExists());
   ui::ClickButton(done);
   ASSERT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
-  ui::ClickButton(ui::Control(menu, kMenuExit));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
   EXPECT_EQ(processes_.back().WaitExit(kWaitMs), 0u);
 
   // The installed copy, started as the group's Uninstall shortcut starts it.
   HWND uninstall = Start(std::string("\"") + kInstallDir + "setup.exe\" /u", kInstallDir, kUninstallCaption);
-  HWND item = ui::Control(uninstall, kMenuLabel1);
+  HWND item = ui::Control(uninstall, ids::InstallForm::Label1);
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(item) == "Uninstall Brassmoor"; }, kWaitMs));
-  ui::ClickButton(ui::Control(uninstall, kMenuInstall));
+  ui::ClickButton(ui::Control(uninstall, ids::InstallForm::BsmInstall));
   const auto box = ui::WaitForMessageBox(Pid(), kWaitMs);
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->text, "Uninstall complete");
@@ -141,16 +133,16 @@ TEST_F(CdImage, DirectXItemStartsTheDiscsInstaller) {
   if (kIsDemo) GTEST_SKIP() << "the demo edition has no DirectX item";
   e2e::ClearStubRuns();
   HWND menu = Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot, kMenuCaption);
-  ui::ClickButton(ui::Control(menu, kMenuDirectX));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::DirectXInstall));
   HWND dialog = Need(ui::WaitForWindow(kDriveCaption, Pid(), kWaitMs), "CD drive dialog");
-  EXPECT_EQ(ui::ComboText(ui::Control(dialog, kCdDriveBox)), "d: [brassmoor]");
-  ui::ClickButton(ui::Control(dialog, kCdOK));
+  EXPECT_EQ(ui::ComboText(ui::Control(dialog, ids::GetCDDrive::DriveComboBox)), "d: [brassmoor]");
+  ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ASSERT_TRUE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kWaitMs));
   const std::vector<e2e::StubRun> runs = e2e::StubRuns();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].name, "dxsetup.exe");
   EXPECT_EQ(CharLowerA(std::string(runs[0].cwd).data()), std::string("d:\\directx"));
-  ui::ClickButton(ui::Control(menu, kMenuExit));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
   EXPECT_EQ(processes_.back().WaitExit(kWaitMs), 0u);
 }
 

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "directx/getcd_ids.h"
 #include "e2e_support.h"
+#include "menu/install_ids.h"
 #include "uidriver.h"
 
 namespace ui = bsm::ui;
@@ -33,10 +35,6 @@ constexpr char kCdLine[] = "d: [brassmoor]";
 // directory, the CD's root for a program started there.
 constexpr char kDxCommandLine[] = "d:.\\directx\\dxsetup.exe";
 constexpr char kDxDirectory[] = "d:\\directx";
-
-// The menu's controls and the dialog's: 100 + their place in the window's layout.
-enum MenuId { kLabel1 = 101, kLabel2, kLabel3, kBsmInstall, kDirectXInstall, kExit };
-enum DialogId { kCdDriveLabel = 100, kDriveCombo, kOkButton };
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
@@ -93,7 +91,7 @@ class DirectXTest : public testing::Test {
         kStartTimeout);
     if (!main_) throw std::runtime_error("setup.exe showed no main window");
     // Input is handled after the posted activation: a highlight shows the menu is set up.
-    WaitForHighlight(kLabel3);
+    WaitForHighlight(ids::InstallForm::Label3);
   }
 
   HWND Item(int id) const { return ui::Control(main_, id); }
@@ -106,7 +104,7 @@ class DirectXTest : public testing::Test {
   }
 
   // Clicks the second item (its button or its label) and waits for the dialog.
-  HWND OpenDialog(int item = kDirectXInstall) {
+  HWND OpenDialog(int item = ids::InstallForm::DirectXInstall) {
     ui::Click(Item(item));
     HWND dialog = ui::WaitForWindow(kDialogCaption, setup_.Pid(), kTimeout);
     if (!dialog) throw std::runtime_error("no CD drive dialog");
@@ -143,8 +141,8 @@ class DirectXTest : public testing::Test {
 
 TEST_F(DirectXTest, DialogListsTheDrivesOverTheMenuAndItsCloseBoxStartsNothing) {
   Start();
-  ASSERT_TRUE(ui::IsVisible(Item(kDirectXInstall)));
-  ASSERT_EQ(ui::Text(Item(kLabel2)), "Install DirectX 3");
+  ASSERT_TRUE(ui::IsVisible(Item(ids::InstallForm::DirectXInstall)));
+  ASSERT_EQ(ui::Text(Item(ids::InstallForm::Label2)), "Install DirectX 3");
   ASSERT_TRUE(SetWindowPos(main_, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::WindowRect(main_).left == 100; }, kTimeout));
   // The menu's client area is 603 x 479; the dialog lands by the halves of the client sizes.
@@ -152,7 +150,7 @@ TEST_F(DirectXTest, DialogListsTheDrivesOverTheMenuAndItsCloseBoxStartsNothing) 
   ASSERT_EQ(mainClient.right - mainClient.left, 603);
   ASSERT_EQ(mainClient.bottom - mainClient.top, 479);
 
-  const HWND dialog = OpenDialog(kLabel2);
+  const HWND dialog = OpenDialog(ids::InstallForm::Label2);
   const RECT client = ui::ClientRect(dialog);
   EXPECT_EQ(client.right - client.left, 164);
   EXPECT_EQ(client.bottom - client.top, 113);
@@ -179,7 +177,7 @@ TEST_F(DirectXTest, DialogListsTheDrivesOverTheMenuAndItsCloseBoxStartsNothing) 
 
   // One line per drive in letter order, lower case; the CD with its label, selected, as the
   // drive the program was started from; no line for the drive that does not exist.
-  const HWND combo = ui::Control(dialog, kDriveCombo);
+  const HWND combo = ui::Control(dialog, ids::GetCDDrive::DriveComboBox);
   const auto lines = ui::ComboItems(combo);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
@@ -220,9 +218,9 @@ TEST_P(LaunchTest, StartsTheInstallerFromTheCdAndReturnsToTheMenu) {
 }
 
 const LaunchCase kLaunches[] = {
-    {"ButtonThenOk", kDirectXInstall, [](HWND d) { ui::Click(ui::Control(d, kOkButton)); }},
-    {"LabelThenOk", kLabel2, [](HWND d) { ui::ClickButton(ui::Control(d, kOkButton)); }},
-    {"ButtonThenEnter", kDirectXInstall, [](HWND d) { ui::PressKey(VK_RETURN, ui::Control(d, kDriveCombo)); }},
+    {"ButtonThenOk", ids::InstallForm::DirectXInstall, [](HWND d) { ui::Click(ui::Control(d, ids::GetCDDrive::OKButton)); }},
+    {"LabelThenOk", ids::InstallForm::Label2, [](HWND d) { ui::ClickButton(ui::Control(d, ids::GetCDDrive::OKButton)); }},
+    {"ButtonThenEnter", ids::InstallForm::DirectXInstall, [](HWND d) { ui::PressKey(VK_RETURN, ui::Control(d, ids::GetCDDrive::DriveComboBox)); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Launches, LaunchTest, testing::ValuesIn(kLaunches),
@@ -231,25 +229,25 @@ INSTANTIATE_TEST_SUITE_P(Launches, LaunchTest, testing::ValuesIn(kLaunches),
 TEST_F(DirectXTest, ChosenDriveIsKeptAndADriveWithoutTheInstallerStartsNothing) {
   Start();
   HWND dialog = OpenDialog();
-  HWND combo = ui::Control(dialog, kDriveCombo);
+  HWND combo = ui::Control(dialog, ids::GetCDDrive::DriveComboBox);
   ui::SelectComboItem(combo, "e:");
   const std::string eLine = ui::ComboText(combo);
   ASSERT_EQ(eLine.substr(0, 2), "e:");
-  ui::ClickButton(ui::Control(dialog, kOkButton));
+  ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ExpectBackAtTheMenu(dialog);
   ExpectNoInstallerStarted();
 
   // The next showing starts on the drive chosen last; closing it changes nothing.
   dialog = OpenDialog();
-  EXPECT_EQ(ui::ComboText(ui::Control(dialog, kDriveCombo)), eLine);
+  EXPECT_EQ(ui::ComboText(ui::Control(dialog, ids::GetCDDrive::DriveComboBox)), eLine);
   ui::Close(dialog);
   ExpectBackAtTheMenu(dialog);
 
-  dialog = OpenDialog(kLabel2);
-  combo = ui::Control(dialog, kDriveCombo);
+  dialog = OpenDialog(ids::InstallForm::Label2);
+  combo = ui::Control(dialog, ids::GetCDDrive::DriveComboBox);
   EXPECT_EQ(ui::ComboText(combo), eLine);
   ui::SelectComboItem(combo, kCdLine);
-  ui::ClickButton(ui::Control(dialog, kOkButton));
+  ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ExpectBackAtTheMenu(dialog);
   ExpectInstallerStarted();
 }
@@ -258,19 +256,19 @@ TEST_F(DirectXTest, ChosenDriveIsKeptAndADriveWithoutTheInstallerStartsNothing) 
 TEST_F(DirectXTest, EmptyDriveTextStartsNothing) {
   Start();
   HWND dialog = OpenDialog();
-  HWND combo = ui::Control(dialog, kDriveCombo);
+  HWND combo = ui::Control(dialog, ids::GetCDDrive::DriveComboBox);
   DWORD_PTR result = 0;
   ASSERT_TRUE(SendMessageTimeoutA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0, SMTO_ABORTIFHUNG,
                                   ui::kMessageTimeoutMs, &result));
   ASSERT_EQ(ui::ComboText(combo), "");
-  ui::ClickButton(ui::Control(dialog, kOkButton));
+  ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ExpectBackAtTheMenu(dialog);
   ExpectNoInstallerStarted();
 
   // Choosing the CD again works as before.
   dialog = OpenDialog();
-  ui::SelectComboItem(ui::Control(dialog, kDriveCombo), kCdLine);
-  ui::ClickButton(ui::Control(dialog, kOkButton));
+  ui::SelectComboItem(ui::Control(dialog, ids::GetCDDrive::DriveComboBox), kCdLine);
+  ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ExpectBackAtTheMenu(dialog);
   ExpectInstallerStarted();
 }
@@ -284,22 +282,22 @@ TEST_F(DirectXTest, MenuAnswersWhileTheInstallerRuns) {
   SetEnvironmentVariableA("BSM_STUB_LINGER_MS", nullptr);
 
   HWND dialog = OpenDialog();
-  ASSERT_EQ(ui::ComboText(ui::Control(dialog, kDriveCombo)), kCdLine);
-  ui::ClickButton(ui::Control(dialog, kOkButton));
+  ASSERT_EQ(ui::ComboText(ui::Control(dialog, ids::GetCDDrive::DriveComboBox)), kCdLine);
+  ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ExpectBackAtTheMenu(dialog);
   ExpectInstallerStarted();
   ASSERT_TRUE(ui::WaitUntil([] { return RunningInstallers() == 1; }, kStartTimeout));
 
-  WaitForHighlight(kLabel1);
-  EXPECT_TRUE(ui::ContainsColor(Item(kLabel1), kBlue));
-  dialog = OpenDialog(kLabel2);
-  ui::ClickButton(ui::Control(dialog, kOkButton));
+  WaitForHighlight(ids::InstallForm::Label1);
+  EXPECT_TRUE(ui::ContainsColor(Item(ids::InstallForm::Label1), kBlue));
+  dialog = OpenDialog(ids::InstallForm::Label2);
+  ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ExpectBackAtTheMenu(dialog);
   ExpectInstallerStarted(2);
   EXPECT_TRUE(ui::WaitUntil([] { return RunningInstallers() == 2; }, kTimeout));
 
   // The menu still ends as ever.
-  ui::Click(Item(kExit));
+  ui::Click(Item(ids::InstallForm::Exit));
   EXPECT_EQ(setup_.WaitExit(kTimeout), std::optional<DWORD>(0));
   EXPECT_EQ(RunningInstallers(), 2) << "the installers live on their own";
 }

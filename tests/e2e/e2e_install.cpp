@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "install/filecopy_ids.h"
+#include "install/installdir_ids.h"
 #include "install/manifest.h"
 #include "install/start_menu_paths.h"
+#include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
 namespace {
@@ -39,27 +42,6 @@ constexpr char kAborted[] = "Installation aborted";
 constexpr char kFullSetupLowSpace[] =
     "You need at least 32MB free to install the Maximum setup option.  Please free some space and "
     "click OK to continue or Cancel to abort.";
-
-// Controls: 100 + their index in the form's layout.
-namespace menu {
-constexpr int kLabel1 = 101;
-constexpr int kBsmInstall = 104;
-constexpr int kExit = 106;
-}  // namespace menu
-namespace dest {
-constexpr int kDestination = 102;
-constexpr int kOK = 103;
-constexpr int kCancel = 104;
-constexpr int kDriveBox = 105;
-constexpr int kMinimum = 106;
-constexpr int kFull = 107;
-}  // namespace dest
-namespace copy {
-constexpr int kLabel1 = 100;
-constexpr int kFileName = 101;
-constexpr int kProgressBar = 102;
-constexpr int kDoneBtn = 103;
-}  // namespace copy
 
 // A file of the CD that a test hides, to make its copy fail.
 constexpr char kHiddenEntry[] = "ads\\BILL1.PCX";
@@ -186,34 +168,34 @@ class Install : public ::testing::Test {
 
   // The first item's click; the destination dialog it opens.
   HWND OpenDestination(HWND menuWindow) {
-    ui::ClickButton(ui::Control(menuWindow, menu::kBsmInstall));
+    ui::ClickButton(ui::Control(menuWindow, ids::InstallForm::BsmInstall));
     return Need(ui::WaitForWindow(kDestinationCaption, pid_, kWaitMs), "destination dialog");
   }
 
   // OK in the destination dialog; the copy dialog it opens.
   HWND ConfirmDestination(HWND destination) {
-    ui::ClickButton(ui::Control(destination, dest::kOK));
+    ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
     return Need(ui::WaitForWindow(kCopyCaption, pid_, kWaitMs), "copy dialog");
   }
 
   // Waits for the run's end: the copy dialog's OK becomes usable.
   static void WaitForRunEnd(HWND copyDlg) {
-    HWND done = ui::Control(copyDlg, copy::kDoneBtn);
+    HWND done = ui::Control(copyDlg, ids::CopyDlg::DoneBtn);
     if (!ui::WaitUntil([&] { return ui::IsEnabled(done); }, kWaitMs)) {
       throw std::runtime_error("the copy dialog's OK never became usable; it reads \"" +
-                               ui::Text(ui::Control(copyDlg, copy::kFileName)) + "\"");
+                               ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)) + "\"");
     }
   }
 
   // Closes the copy dialog with its OK; the menu is back.
   void CloseCopyDialog(HWND copyDlg) {
-    ui::ClickButton(ui::Control(copyDlg, copy::kDoneBtn));
+    ui::ClickButton(ui::Control(copyDlg, ids::CopyDlg::DoneBtn));
     EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
   }
 
   // Leaves through the menu's Exit item; the exit code.
   std::optional<DWORD> ExitFrom(HWND menuWindow) {
-    ui::ClickButton(ui::Control(menuWindow, menu::kExit));
+    ui::ClickButton(ui::Control(menuWindow, ids::InstallForm::Exit));
     return Current().WaitExit(kWaitMs);
   }
 
@@ -252,10 +234,10 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
 
   // The dialog as it first shows: the default path with the lower-case c that choosing drive C
   // in the drive box puts there, drive C selected, the size choice only in the full edition.
-  HWND edit = ui::Control(destination, dest::kDestination);
-  HWND drives = ui::Control(destination, dest::kDriveBox);
-  HWND minimum = ui::Control(destination, dest::kMinimum);
-  HWND full = ui::Control(destination, dest::kFull);
+  HWND edit = ui::Control(destination, ids::GetInstallDirs::Destination);
+  HWND drives = ui::Control(destination, ids::GetInstallDirs::DriveComboBox);
+  HWND minimum = ui::Control(destination, ids::GetInstallDirs::MinimumInstall);
+  HWND full = ui::Control(destination, ids::GetInstallDirs::FullInstall);
   EXPECT_EQ(ui::Text(edit), kDefaultDestination);
   EXPECT_EQ(ui::ComboText(drives).substr(0, 2), "c:");
   EXPECT_EQ(ui::IsVisible(minimum), !kIsDemo);
@@ -270,9 +252,9 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
 
   HWND copyDlg = ConfirmDestination(destination);
   WaitForRunEnd(copyDlg);
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
-  EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, copy::kLabel1)));
-  EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, copy::kProgressBar)), 100);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
+  EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
+  EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)), 100);
   // The shell shows the new group in a window of its own.
   EXPECT_NE(ui::WaitForWindow(kGameName, 0, kWaitMs), nullptr);
 
@@ -326,13 +308,13 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
 
   // Back at the menu, which keeps its install face until the next start; then Exit ends with 0.
   CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ui::Text(ui::Control(menuWindow, menu::kLabel1)), kInstallItem);
+  EXPECT_EQ(ui::Text(ui::Control(menuWindow, ids::InstallForm::Label1)), kInstallItem);
   EXPECT_EQ(ui::Text(menuWindow), kMenuCaption);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 
   // The next start finds the record.
   HWND again = StartFromCd();
-  HWND item = ui::Control(again, menu::kLabel1);
+  HWND item = ui::Control(again, ids::InstallForm::Label1);
   EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(item) == kPlayItem; }, kWaitMs)) << ui::Text(item);
   EXPECT_EQ(ExitFrom(again), 0u);
 }
@@ -366,8 +348,8 @@ TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
   };
   HWND menuWindow = StartFromCd();
   HWND destination = OpenDestination(menuWindow);
-  HWND edit = ui::Control(destination, dest::kDestination);
-  HWND drives = ui::Control(destination, dest::kDriveBox);
+  HWND edit = ui::Control(destination, ids::GetInstallDirs::Destination);
+  HWND drives = ui::Control(destination, ids::GetInstallDirs::DriveComboBox);
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string("typed ") + (s.typed ? s.typed : "nothing") + ", chose " + s.drive);
     if (s.typed) ui::SetEditText(edit, s.typed);
@@ -377,7 +359,7 @@ TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
   }
 
   // Cancel, and the next showing begins with a lower-case c again, the rest as left.
-  ui::ClickButton(ui::Control(destination, dest::kCancel));
+  ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::Button2));
   const auto question = NeedBox(pid_, "the abort question");
   EXPECT_EQ(question.text, kAbortQuestion);
   ASSERT_TRUE(Answer(question, IDYES));
@@ -411,7 +393,7 @@ TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
     if (way.closeBox) {
       ui::Close(destination);
     } else {
-      ui::ClickButton(ui::Control(destination, dest::kCancel));
+      ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::Button2));
     }
     const auto question = NeedBox(pid_, "the abort question");
     EXPECT_EQ(question.caption, "Confirm");
@@ -430,8 +412,8 @@ TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
 TEST_F(Install, EmptyDestinationStartsNoRun) {
   HWND menuWindow = StartFromCd();
   HWND destination = OpenDestination(menuWindow);
-  ui::SetEditText(ui::Control(destination, dest::kDestination), "");
-  ui::ClickButton(ui::Control(destination, dest::kOK));
+  ui::SetEditText(ui::Control(destination, ids::GetInstallDirs::Destination), "");
+  ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
   const auto box = NeedBox(pid_, "the missing-destination message");
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.text, "Please enter the directory to install Brassmoor into.");
@@ -454,7 +436,7 @@ TEST_F(Install, EmptyDestinationStartsNoRun) {
 TEST_F(Install, ClosingTheCopyDialogWhileItCopiesLetsTheRunFinish) {
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
-  HWND fileName = ui::Control(copyDlg, copy::kFileName);
+  HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(fileName) == "core.kvd"; }, kWaitMs))
       << "the run never showed its first file";
   ui::Close(copyDlg);
@@ -483,12 +465,12 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
   EXPECT_EQ(box.text, std::string("Could not copy D:\\") + kHiddenEntry + " to " + kInstallDir +
                           kHiddenEntry + ".\n" + e2e::SystemReason(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kHiddenEntry);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kHiddenEntry);
   ASSERT_TRUE(Answer(box, IDABORT));
 
   WaitForRunEnd(copyDlg);
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kAborted);
-  EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, copy::kLabel1)));
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kAborted);
+  EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
   // The files copied before the failure and the folders this run made are gone.
   EXPECT_EQ(e2e::ListFiles(kInstallDir), (std::vector<std::string>{"CORE.KVD", "saved.dat"}));
   EXPECT_EQ(e2e::ListDirs(kInstallDir), std::vector<std::string>{});
@@ -511,7 +493,7 @@ TEST_F(Install, CopyFailureRetryCopiesTheFileOnceItIsBack) {
   ASSERT_TRUE(Answer(second, IDRETRY));
 
   WaitForRunEnd(copyDlg);
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
   EXPECT_TRUE(e2e::ReadWholeFile(std::string(kInstallDir) + kHiddenEntry) ==
               e2e::ReadWholeFile(std::string(e2e::kCdRoot) + kHiddenEntry));
@@ -533,8 +515,8 @@ TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
   ASSERT_TRUE(Answer(list, IDOK));
 
   WaitForRunEnd(copyDlg);
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kIncomplete);
-  EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, copy::kProgressBar)), 100);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
+  EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)), 100);
   // Everything else is there, with the shortcuts and the record, so the player can uninstall.
   std::vector<std::string> expected = bsm::Manifest(kIsDemo, false);
   expected.erase(std::find(expected.begin(), expected.end(), kHiddenEntry));
@@ -551,21 +533,21 @@ TEST_F(Install, SecondInstallInOneRunLooksLikeTheFirst) {
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   WaitForRunEnd(copyDlg);
-  ASSERT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  ASSERT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   CloseCopyDialog(copyDlg);
 
   // The copy error holds the second run half-way, where the dialog can be looked at.
   HideFromCd(kHiddenEntry);
   copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   const auto box = NeedBox(pid_, "the copy error in the second run");
-  EXPECT_TRUE(ui::IsVisible(ui::Control(copyDlg, copy::kLabel1)));
-  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, copy::kDoneBtn)));
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kHiddenEntry);
-  EXPECT_LT(ui::ProgressPos(ui::Control(copyDlg, copy::kProgressBar)), 100);
+  EXPECT_TRUE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
+  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, ids::CopyDlg::DoneBtn)));
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kHiddenEntry);
+  EXPECT_LT(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)), 100);
   PutBackOnCd(kHiddenEntry);
   ASSERT_TRUE(Answer(box, IDRETRY));
   WaitForRunEnd(copyDlg);
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
   CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
@@ -585,7 +567,7 @@ TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   WaitForRunEnd(copyDlg);
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), kSucceeded);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   char shell[MAX_PATH] = "";
   ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, shell)));
   const std::string group = std::string(shell) + "\\" + kGameName;
@@ -617,13 +599,13 @@ TEST_F(Install, GroupThatCannotBeMadeStopsTheRunWithTheErrorBox) {
   EXPECT_EQ(box.caption, "Brassmoor Install");
   EXPECT_EQ(box.text, "Cannot create file " + group + "\\Quillfield Systems.URL.");
   EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), "Creating Icon on the Start Menu");
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), "Creating Icon on the Start Menu");
   ASSERT_TRUE(Answer(box, IDOK));
 
   EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
   EXPECT_FALSE(e2e::RecordExists());
-  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, copy::kDoneBtn)));
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, copy::kFileName)), "Creating Icon on the Start Menu");
+  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, ids::CopyDlg::DoneBtn)));
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), "Creating Icon on the Start Menu");
   ui::Close(copyDlg);
   EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
@@ -643,8 +625,8 @@ class LowSpace : public Install {
   // Starts an install into the tiny drive; the low-space message it meets.
   ui::MessageBoxInfo InstallOntoTinyDrive(HWND menuWindow) {
     HWND destination = OpenDestination(menuWindow);
-    ui::SetEditText(ui::Control(destination, dest::kDestination), dir_);
-    ui::ClickButton(ui::Control(destination, dest::kOK));
+    ui::SetEditText(ui::Control(destination, ids::GetInstallDirs::Destination), dir_);
+    ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
     copyDlg_ = Need(ui::WaitForWindow(kCopyCaption, pid_, kWaitMs), "copy dialog");
     const auto box = NeedBox(pid_, "the low-space message");
     EXPECT_EQ(box.caption, "Error");
@@ -675,7 +657,7 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
   HWND menuWindow = StartFromCd();
   ASSERT_TRUE(Answer(InstallOntoTinyDrive(menuWindow), IDOK));
   const auto box = NeedBox(pid_, "the copy error on a full drive");
-  const std::string entry = ui::Text(ui::Control(copyDlg_, copy::kFileName));
+  const std::string entry = ui::Text(ui::Control(copyDlg_, ids::CopyDlg::FileName));
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.text, "Could not copy D:\\" + entry + " to " + dir_ + "\\" + entry + ".\n" +
                           e2e::SystemReason(ERROR_DISK_FULL));
@@ -687,7 +669,7 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
   ASSERT_TRUE(Answer(box, IDABORT));
 
   WaitForRunEnd(copyDlg_);
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg_, copy::kFileName)), kAborted);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg_, ids::CopyDlg::FileName)), kAborted);
   EXPECT_FALSE(e2e::DirExists(dir_));
   EXPECT_EQ(e2e::ListFiles(e2e::TinyDriveRoot()), std::vector<std::string>{});
   EXPECT_FALSE(e2e::RecordExists());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "menu/install_ids.h"
 #include "uidriver.h"
 
 namespace ui = bsm::ui;
@@ -33,9 +34,6 @@ constexpr char kPlayItem[] = "Play Brassmoor";
 constexpr char kUninstallItem[] = "Uninstall Brassmoor";
 constexpr char kDestinationCaption[] = "Installation Directory";
 constexpr char kQuotedRecord[] = "\"C:\\Games\\Bsm\\setup.exe\" /u";
-
-// The menu's controls: 100 + their place in the window's layout.
-enum MenuId { kBgImage = 100, kLabel1, kLabel2, kLabel3, kBsmInstall, kDirectXInstall, kExit };
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kNavy = RGB(0, 0, 128);
@@ -135,8 +133,8 @@ class MenuTest : public testing::Test {
   // The activation has run once the menu answers the pointer: input comes after the posted
   // activation. Returns with Label3 highlighted.
   void WaitForMenuReady() {
-    ui::MoveMouseTo(Item(kLabel3));
-    if (!ui::WaitUntil([&] { return Highlight(Item(kLabel3)) == "blue"; }, kTimeout)) {
+    ui::MoveMouseTo(Item(ids::InstallForm::Label3));
+    if (!ui::WaitUntil([&] { return Highlight(Item(ids::InstallForm::Label3)) == "blue"; }, kTimeout)) {
       throw std::runtime_error("the menu does not answer the pointer");
     }
   }
@@ -184,13 +182,13 @@ TEST_F(MenuTest, WindowHasItsCaptionFrameSizeAndItemsInPlace) {
     bool visible;
   };
   const Expected items[] = {
-      {kBgImage, "BsmImage", 0, 0, 603, 479, "", true},
-      {kLabel1, "BsmLabel", 152, 32, 0, 0, kInstallItem, true},
-      {kLabel2, "BsmLabel", 152, 96, 0, 0, "Install DirectX 3", full},
-      {kLabel3, "BsmLabel", 152, 160, 0, 0, "Exit", true},
-      {kBsmInstall, "Button", 8, 16, 129, 57, "", true},
-      {kDirectXInstall, "Button", 8, 80, 129, 57, "", full},
-      {kExit, "Button", 8, 144, 129, 57, "", true},
+      {ids::InstallForm::bgImage, "BsmImage", 0, 0, 603, 479, "", true},
+      {ids::InstallForm::Label1, "BsmLabel", 152, 32, 0, 0, kInstallItem, true},
+      {ids::InstallForm::Label2, "BsmLabel", 152, 96, 0, 0, "Install DirectX 3", full},
+      {ids::InstallForm::Label3, "BsmLabel", 152, 160, 0, 0, "Exit", true},
+      {ids::InstallForm::BsmInstall, "Button", 8, 16, 129, 57, "", true},
+      {ids::InstallForm::DirectXInstall, "Button", 8, 80, 129, 57, "", full},
+      {ids::InstallForm::Exit, "Button", 8, 144, 129, 57, "", true},
   };
   const auto controls = ui::Controls(main_);
   ASSERT_EQ(controls.size(), std::size(items));
@@ -216,7 +214,7 @@ TEST_F(MenuTest, WindowHasItsCaptionFrameSizeAndItemsInPlace) {
   }
 
   // The first picture button has the keyboard focus when the window opens.
-  EXPECT_EQ(FocusOf(main_), Item(kBsmInstall));
+  EXPECT_EQ(FocusOf(main_), Item(ids::InstallForm::BsmInstall));
 }
 
 // The background is the picture stored in setup.exe, drawn at its own size from the client
@@ -290,7 +288,7 @@ TEST_P(FaceTest, FirstItemAndCaptionFollowRecordAndFirstArgument) {
     Start(c.arguments);
   }
   WaitForMenuReady();
-  EXPECT_EQ(ui::Text(Item(kLabel1)), c.label1);
+  EXPECT_EQ(ui::Text(Item(ids::InstallForm::Label1)), c.label1);
   EXPECT_EQ(ui::Text(main_), c.caption);
 }
 
@@ -340,19 +338,19 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
   };
   const RECT outer = ui::WindowRect(main_);
   std::vector<Step> steps = {
-      {"Label1", hover(kLabel1), "blue", "navy", "navy"},
+      {"Label1", hover(ids::InstallForm::Label1), "blue", "navy", "navy"},
       {"background", background, "navy", "navy", "navy"},
-      {"Exit button", hover(kExit), "navy", "navy", "blue"},
-      {"first button", hover(kBsmInstall), "blue", "navy", "navy"},
+      {"Exit button", hover(ids::InstallForm::Exit), "navy", "navy", "blue"},
+      {"first button", hover(ids::InstallForm::BsmInstall), "blue", "navy", "navy"},
   };
   if (full) {
-    steps.push_back({"Label2", hover(kLabel2), "navy", "blue", "navy"});
-    steps.push_back({"DirectX button", hover(kDirectXInstall), "navy", "blue", "navy"});
+    steps.push_back({"Label2", hover(ids::InstallForm::Label2), "navy", "blue", "navy"});
+    steps.push_back({"DirectX button", hover(ids::InstallForm::DirectXInstall), "navy", "blue", "navy"});
   }
   steps.push_back({"background again", background, "navy", "navy", "navy"});
   // The keyboard focus moves no highlight.
   steps.push_back({"Tab", [this] { ui::PressKey(VK_TAB, main_); }, "navy", "navy", "navy"});
-  steps.push_back({"Label3", hover(kLabel3), "navy", "navy", "blue"});
+  steps.push_back({"Label3", hover(ids::InstallForm::Label3), "navy", "navy", "blue"});
   // Leaving the window from Label3 resets nothing.
   steps.push_back({"off the window", [outer] { ui::MoveMouseTo(POINT{outer.left / 2, outer.top / 2}); },
                    "navy", "navy", "blue"});
@@ -361,19 +359,19 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
     SCOPED_TRACE(s.what);
     s.act();
     auto matches = [&] {
-      return Highlight(Item(kLabel1)) == s.label1 && Highlight(Item(kLabel3)) == s.label3 &&
-             (!full || Highlight(Item(kLabel2)) == s.label2);
+      return Highlight(Item(ids::InstallForm::Label1)) == s.label1 && Highlight(Item(ids::InstallForm::Label3)) == s.label3 &&
+             (!full || Highlight(Item(ids::InstallForm::Label2)) == s.label2);
     };
     ui::WaitUntil(matches, kTimeout);
-    EXPECT_EQ(Highlight(Item(kLabel1)), s.label1);
+    EXPECT_EQ(Highlight(Item(ids::InstallForm::Label1)), s.label1);
     if (full) {
-      EXPECT_EQ(Highlight(Item(kLabel2)), s.label2);
+      EXPECT_EQ(Highlight(Item(ids::InstallForm::Label2)), s.label2);
     }
-    EXPECT_EQ(Highlight(Item(kLabel3)), s.label3);
+    EXPECT_EQ(Highlight(Item(ids::InstallForm::Label3)), s.label3);
   }
   // Hidden, the demo's Label2 shows nothing at all.
   if (!full) {
-    EXPECT_FALSE(ui::IsVisible(Item(kLabel2)));
+    EXPECT_FALSE(ui::IsVisible(Item(ids::InstallForm::Label2)));
   }
 }
 
@@ -396,12 +394,12 @@ TEST_P(EndingTest, EndsWithCodeZero) {
 }
 
 const EndingCase kEndings[] = {
-    {"ExitButton", [](HWND main) { ui::Click(ui::Control(main, kExit)); }},
-    {"ExitLabel", [](HWND main) { ui::Click(ui::Control(main, kLabel3)); }},
+    {"ExitButton", [](HWND main) { ui::Click(ui::Control(main, ids::InstallForm::Exit)); }},
+    {"ExitLabel", [](HWND main) { ui::Click(ui::Control(main, ids::InstallForm::Label3)); }},
     {"ExitButtonByKeyboard",
      [](HWND main) {
        // Tab from the first button to Exit, past the DirectX button where it shows.
-       const HWND exit = ui::Control(main, kExit);
+       const HWND exit = ui::Control(main, ids::InstallForm::Exit);
        for (int i = 0; i < (e2e::IsFullEdition() ? 2 : 1); ++i) ui::PressKey(VK_TAB, main);
        ASSERT_TRUE(ui::WaitUntil([&] { return FocusOf(main) == exit; }, kTimeout));
        ui::PressKey(VK_SPACE, exit);
@@ -442,9 +440,9 @@ TEST_P(PlayTest, OpensTheRecordedGameAndEndsWithZero) {
   }
   Start();
   WaitForMenuReady();
-  ASSERT_EQ(ui::Text(Item(kLabel1)), kPlayItem);
+  ASSERT_EQ(ui::Text(Item(ids::InstallForm::Label1)), kPlayItem);
 
-  ui::Click(Item(kLabel1));
+  ui::Click(Item(ids::InstallForm::Label1));
   EXPECT_EQ(WaitExit(), 0u);
 
   if (*c.started) {
@@ -514,10 +512,10 @@ TEST_P(WrongTypeTest, ErrorBoxEndsTheActivation) {
   WaitForMenuReady();
   EXPECT_FALSE(ui::WaitForMessageBox(setup_.Pid(), 500)) << "the activation ran again";
   EXPECT_EQ(ui::Text(main_), kMenuCaption);
-  EXPECT_EQ(ui::Text(Item(kLabel1)), kPlayItem);
+  EXPECT_EQ(ui::Text(Item(ids::InstallForm::Label1)), kPlayItem);
   // The menu goes on; the play branch, with no game read from the record, starts nothing and
   // still ends with 0.
-  ui::Click(Item(kLabel1));
+  ui::Click(Item(ids::InstallForm::Label1));
   EXPECT_EQ(WaitExit(), 0u);
   EXPECT_FALSE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kAbsenceWait));
 }
@@ -555,7 +553,7 @@ TEST_F(MenuTest, DestinationDialogIsCentredOverTheMenuAtEveryShowing) {
     ASSERT_TRUE(SetWindowPos(main_, nullptr, p.mainLeft, p.mainTop, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
     ASSERT_TRUE(ui::WaitUntil([&] { return ui::WindowRect(main_).left == p.mainLeft; }, kTimeout));
-    ui::Click(Item(kLabel1));
+    ui::Click(Item(ids::InstallForm::Label1));
     HWND dialog = ui::WaitForWindow(kDestinationCaption, setup_.Pid(), kTimeout);
     ASSERT_NE(dialog, nullptr);
     const RECT client = ui::ClientRect(dialog);
@@ -574,7 +572,7 @@ TEST_F(MenuTest, DestinationDialogIsCentredOverTheMenuAtEveryShowing) {
     ASSERT_TRUE(ui::AnswerMessageBox(*question, IDYES));
     ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(main_); }, kTimeout));
   }
-  EXPECT_EQ(ui::Text(Item(kLabel1)), kInstallItem);
+  EXPECT_EQ(ui::Text(Item(ids::InstallForm::Label1)), kInstallItem);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -635,7 +633,7 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
 
   Start();
   WaitForMenuReady();
-  ui::Click(Item(kLabel1));
+  ui::Click(Item(ids::InstallForm::Label1));
   HWND dialog = ui::WaitForWindow(kDestinationCaption, setup_.Pid(), kTimeout);
   ASSERT_NE(dialog, nullptr);
   ui::ClickButton(ui::ControlByText(dialog, "OK"));
@@ -653,7 +651,7 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
   ui::ClickButton(done);
   ASSERT_TRUE(ui::WaitForWindowGone(copy, kTimeout));
   // Until the next start the first item still installs.
-  EXPECT_EQ(ui::Text(Item(kLabel1)), kInstallItem);
+  EXPECT_EQ(ui::Text(Item(ids::InstallForm::Label1)), kInstallItem);
 
   // The installed copy's path is quoted, so "/u" stays its first argument under the blank.
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
@@ -665,15 +663,15 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
             (std::vector<std::string>{"DisplayName", "UninstallString"}));
   EXPECT_NE(AddRemoveList().find("|||Brassmoor"), std::string::npos);
 
-  ui::Click(Item(kExit));
+  ui::Click(Item(ids::InstallForm::Exit));
   ASSERT_EQ(WaitExit(), 0u);
 
   // The next start plays the installed game.
   e2e::ClearStubRuns();
   Start();
   WaitForMenuReady();
-  EXPECT_EQ(ui::Text(Item(kLabel1)), kPlayItem);
-  ui::Click(Item(kLabel1));
+  EXPECT_EQ(ui::Text(Item(ids::InstallForm::Label1)), kPlayItem);
+  ui::Click(Item(ids::InstallForm::Label1));
   EXPECT_EQ(WaitExit(), 0u);
   ASSERT_TRUE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kTimeout));
   const auto runs = e2e::StubRuns();

@@ -22,8 +22,11 @@
 #include <shlobj.h>
 
 #include "e2e_support.h"
+#include "install/filecopy_ids.h"
+#include "install/installdir_ids.h"
 #include "install/manifest.h"
 #include "install/start_menu_paths.h"
+#include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
 namespace {
@@ -61,17 +64,6 @@ constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
 constexpr char kPrivateCd[] = "R:\\";
 constexpr char kSmallFolder[] = "S:\\Games";
 constexpr char kDefaultDir[] = "c:\\Program Files\\Bsm\\";
-
-// Controls: 100 + their index in the form's layout.
-constexpr int kMenuLabel1 = 101;
-constexpr int kMenuFirstItem = 104;
-constexpr int kMenuExit = 106;
-constexpr int kDestEdit = 102;
-constexpr int kDestOK = 103;
-constexpr int kCopyLabel1 = 100;
-constexpr int kCopyFileName = 101;
-constexpr int kCopyProgress = 102;
-constexpr int kCopyDone = 103;
 
 const std::vector<std::string>& Entries() {
   static const std::vector<std::string> entries = bsm::Manifest(/*isDemo=*/true, /*minimumSetup=*/false);
@@ -184,7 +176,7 @@ class Reliability : public ::testing::Test {
   // "Uninstall" shortcut starts it.
   HWND StartUninstall(const std::string& dir) {
     HWND menu = Start(Quoted(dir), dir, kUninstallCaption);
-    EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, kMenuLabel1)) == kUninstallItem; }, kWaitMs));
+    EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kUninstallItem; }, kWaitMs));
     return menu;
   }
 
@@ -200,11 +192,11 @@ class Reliability : public ::testing::Test {
 
   // The first item's click; the destination dialog, with `destination` typed into it, confirmed.
   void ChooseDestination(HWND menu, const std::string& destination) {
-    ui::ClickButton(ui::Control(menu, kMenuFirstItem));
+    ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
     HWND dialog = ui::WaitForWindow(kDestinationCaption, pid_, kWaitMs);
     if (!dialog) throw std::runtime_error("no destination dialog");
-    ui::SetEditText(ui::Control(dialog, kDestEdit), destination);
-    ui::ClickButton(ui::Control(dialog, kDestOK));
+    ui::SetEditText(ui::Control(dialog, ids::GetInstallDirs::Destination), destination);
+    ui::ClickButton(ui::Control(dialog, ids::GetInstallDirs::OKButton));
   }
 
   // The next message box of the program; it must be `want`, and gets its answer.
@@ -236,12 +228,12 @@ class Reliability : public ::testing::Test {
 
   // Waits for the run's end (the copy dialog's OK usable) and returns the dialog's closing text.
   static std::string RunEnd(HWND copyDlg) {
-    HWND done = ui::Control(copyDlg, kCopyDone);
+    HWND done = ui::Control(copyDlg, ids::CopyDlg::DoneBtn);
     if (!ui::WaitUntil([&] { return ui::IsEnabled(done); }, kRunMs)) {
       throw std::runtime_error("the run never ended; the copy dialog reads \"" +
-                               ui::Text(ui::Control(copyDlg, kCopyFileName)) + "\"");
+                               ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)) + "\"");
     }
-    return ui::Text(ui::Control(copyDlg, kCopyFileName));
+    return ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName));
   }
 
   // A run that made the group has the shell open it in a window of its own, a moment after the
@@ -257,14 +249,14 @@ class Reliability : public ::testing::Test {
   }
 
   static void CloseCopyDialog(HWND copyDlg) {
-    ui::ClickButton(ui::Control(copyDlg, kCopyDone));
+    ui::ClickButton(ui::Control(copyDlg, ids::CopyDlg::DoneBtn));
     EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
   }
 
   // Leaves through the menu's Exit item; the exit code.
   std::optional<DWORD> ExitFrom(HWND menu) {
     EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs)) << "the menu is still disabled";
-    ui::ClickButton(ui::Control(menu, kMenuExit));
+    ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
     return Current().WaitExit(kWaitMs);
   }
 
@@ -282,7 +274,7 @@ class Reliability : public ::testing::Test {
   // The uninstall from the installed copy; the text of its closing message.
   std::string UninstallFrom(const std::string& dir) {
     HWND menu = StartUninstall(dir);
-    ui::ClickButton(ui::Control(menu, kMenuFirstItem));
+    ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
     const auto box = ui::WaitForMessageBox(pid_, kRunMs);
     if (!box) {
       ADD_FAILURE() << "no message after the uninstall";
@@ -378,7 +370,7 @@ TEST_P(Destination, EndsAsThePlayerExpects) {
   if (c.closing) {
     HWND copyDlg = CopyDialog();
     EXPECT_EQ(RunEnd(copyDlg), c.closing);
-    EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, kCopyProgress)) == 100, std::string(c.closing) != kAborted);
+    EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)) == 100, std::string(c.closing) != kAborted);
     ExpectNoBox();
     CloseCopyDialog(copyDlg);
     if (std::string(c.closing) != kAborted) CloseGroupWindow();
@@ -620,7 +612,7 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
   HWND menu = StartFromCd();
   ChooseDestination(menu, NoSlash(dir));
   HWND copyDlg = CopyDialog();
-  HWND fileName = ui::Control(copyDlg, kCopyFileName);
+  HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
 
   // The box that names the file that did not fit; that file has left nothing behind.
   auto diskFullBox = [&]() -> std::optional<ui::MessageBoxInfo> {
@@ -730,10 +722,10 @@ TEST_P(Record, EndsAsThePlayerExpects) {
   // The CD's menu: the record counts as an installation, so the first item plays.
   HWND menu = StartFromCd();
   if (c.startBox) Meet({kAppTitle, c.startBox, IDOK});
-  EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, kMenuLabel1)) == kPlayItem; }, kWaitMs));
+  EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kPlayItem; }, kWaitMs));
   EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs));
   e2e::ClearStubRuns();
-  ui::ClickButton(ui::Control(menu, kMenuFirstItem));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
   // The menu's job ends with the shell's: 0 whether or not the game could be started.
   EXPECT_EQ(Current().WaitExit(kWaitMs), std::optional<DWORD>(0));
   if (c.played.empty()) {
@@ -836,10 +828,10 @@ TEST_F(Reliability, TwoInstallsInOneRun) {
   const auto box = ui::WaitForMessageBox(pid_, kRunMs);
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->text, CopyError(held, "c:\\X\\" + kMissingEntry, ERROR_FILE_NOT_FOUND, 0).text);
-  EXPECT_TRUE(ui::IsVisible(ui::Control(copyDlg, kCopyLabel1)));
-  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, kCopyDone)));
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, kCopyFileName)), kMissingEntry);
-  EXPECT_LT(ui::ProgressPos(ui::Control(copyDlg, kCopyProgress)), 100);
+  EXPECT_TRUE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
+  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, ids::CopyDlg::DoneBtn)));
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kMissingEntry);
+  EXPECT_LT(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)), 100);
   ASSERT_TRUE(MoveFileA((held + ".away").c_str(), held.c_str()));
   ASSERT_TRUE(ui::AnswerMessageBox(*box, IDRETRY, kWaitMs));
   EXPECT_EQ(RunEnd(copyDlg), kSucceeded);
@@ -878,7 +870,7 @@ TEST_F(Reliability, UninstallStartedTwice) {
 
   HWND menu = StartUninstall(kDefaultDir);
   DWORD_PTR result = 0;
-  EXPECT_NE(SendMessageTimeoutA(ui::Control(menu, kMenuFirstItem), BM_CLICK, 0, 0, SMTO_NORMAL, kWaitMs, &result), 0)
+  EXPECT_NE(SendMessageTimeoutA(ui::Control(menu, ids::InstallForm::BsmInstall), BM_CLICK, 0, 0, SMTO_NORMAL, kWaitMs, &result), 0)
       << "the click is still being handled: a message box?";
   ExpectNoBox();
   EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));

@@ -14,6 +14,7 @@
 #include "e2e_support.h"
 #include "install/manifest.h"
 #include "install/start_menu_paths.h"
+#include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
 namespace {
@@ -31,11 +32,6 @@ constexpr char kMessageCaption[] = "Brassmoor Install";
 constexpr char kComplete[] = "Uninstall complete";
 constexpr char kNotFound[] = "Uninstall complete\n\nThe game's files were not found and were left in place.";
 constexpr char kNotRemovedHead[] = "Uninstall complete, but these files could not be removed:\n";
-
-// The main window's controls: 100 + their index in its layout.
-constexpr int kLabel1Id = 101;
-constexpr int kBsmInstallId = 104;
-constexpr int kExitId = 106;
 
 // The default destination, with the blank that makes the record quote its path.
 constexpr char kDefaultDir[] = "C:\\Program Files\\Bsm\\";
@@ -145,8 +141,8 @@ class Uninstall : public ::testing::Test {
     EXPECT_NE(menu, nullptr) << "no window \"" << kUninstallCaption << "\"";
     // The activation sets the caption first and the item's text after it.
     if (menu) {
-      EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, kLabel1Id)) == kUninstallItem; }, kWaitMs))
-          << "the first item reads \"" << ui::Text(ui::Control(menu, kLabel1Id)) << "\"";
+      EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kUninstallItem; }, kWaitMs))
+          << "the first item reads \"" << ui::Text(ui::Control(menu, ids::InstallForm::Label1)) << "\"";
     }
     return menu;
   }
@@ -154,7 +150,7 @@ class Uninstall : public ::testing::Test {
   // Clicks the first item, waits for the closing message, checks its box and closes it with
   // OK; returns the message's text.
   static std::string UninstallAndRead(HWND menu) {
-    ui::ClickButton(ui::Control(menu, kBsmInstallId));
+    ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
     const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), kWaitMs);
     if (!box) {
       ADD_FAILURE() << "no message after the uninstall";
@@ -171,7 +167,7 @@ class Uninstall : public ::testing::Test {
   // its end (a message box would hold it up) and no box is open afterwards.
   static void ClickFindsNothing(HWND menu) {
     DWORD_PTR result = 0;
-    const bool handled = SendMessageTimeoutA(ui::Control(menu, kBsmInstallId), BM_CLICK, 0, 0,
+    const bool handled = SendMessageTimeoutA(ui::Control(menu, ids::InstallForm::BsmInstall), BM_CLICK, 0, 0,
                                              SMTO_NORMAL, kWaitMs, &result) != 0;
     EXPECT_TRUE(handled) << "the click is still being handled: a message box?";
     for (HWND w : ui::FindWindows(ui::WindowPid(menu))) {
@@ -181,7 +177,7 @@ class Uninstall : public ::testing::Test {
 
   // Leaves through the menu's Exit item and returns the exit code.
   static std::optional<DWORD> ExitFrom(HWND menu, const ui::Process& p) {
-    ui::ClickButton(ui::Control(menu, kExitId));
+    ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
     return p.WaitExit(kWaitMs);
   }
 
@@ -210,7 +206,7 @@ TEST_F(Uninstall, FromTheInstalledCopyRemovesTheGameAndKeepsThePlayersFiles) {
 
   // The menu keeps its uninstall face; its first item now finds no record.
   EXPECT_EQ(ui::Text(menu), kUninstallCaption);
-  EXPECT_EQ(ui::Text(ui::Control(menu, kLabel1Id)), kUninstallItem);
+  EXPECT_EQ(ui::Text(ui::Control(menu, ids::InstallForm::Label1)), kUninstallItem);
   e2e::WriteWholeFile(std::string(kDefaultDir) + "core.kvd", "put back by the player");
   ClickFindsNothing(menu);
   EXPECT_TRUE(FileExists(std::string(kDefaultDir) + "core.kvd"));
@@ -346,7 +342,7 @@ TEST_F(Uninstall, ABoxOfFilesLeftBehindFitsTheScreen) {
 
   HWND menu = StartUninstall(dir);
   ASSERT_NE(menu, nullptr);
-  ui::ClickButton(ui::Control(menu, kBsmInstallId));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
   const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), kWaitMs);
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->text, expected);
@@ -426,7 +422,7 @@ TEST_F(Uninstall, RecordOfTheWrongTypeRemovesNothing) {
   HWND menu = StartUninstall(kDefaultDir);
   ASSERT_NE(menu, nullptr);
   e2e::WriteDwordValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", 1);
-  ui::ClickButton(ui::Control(menu, kBsmInstallId));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
   const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), kWaitMs);
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->text, kWrongType);
@@ -477,7 +473,7 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
   const ui::Process& installer = Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot);
   HWND menu = ui::WaitForWindow(kMenuCaption, installer.Pid(), kWaitMs);
   ASSERT_NE(menu, nullptr);
-  ui::ClickButton(ui::Control(menu, kBsmInstallId));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
   HWND destination = ui::WaitForWindow("Installation Directory", installer.Pid(), kWaitMs);
   ASSERT_NE(destination, nullptr);
   ui::ClickButton(ui::ControlByText(destination, "OK"));

@@ -14,7 +14,7 @@ class CenterOverMainFormTest : public ::testing::TestWithParam<CenterCase> {};
 
 TEST_P(CenterOverMainFormTest, HalvesTruncateAndFramesAreNotCounted) {
   const CenterCase& c = GetParam();
-  const Placement p = CenterOverMainForm(c.mainLeft, c.mainTop, c.mainWidth, c.mainHeight,
+  const Placement p = CenteredOver(c.mainLeft, c.mainTop, c.mainWidth, c.mainHeight,
                                          c.dialogWidth, c.dialogHeight);
   EXPECT_EQ(p.left, c.left);
   EXPECT_EQ(p.top, c.top);

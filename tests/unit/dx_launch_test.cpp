@@ -18,11 +18,12 @@ class DxLaunchTest : public ::testing::TestWithParam<DxCase> {};
 
 TEST_P(DxLaunchTest, OnlyLetterAndColonCount) {
   const DxCase& c = GetParam();
-  const std::optional<DxLaunch> launch = DxLaunchFor(c.driveLine);
-  ASSERT_TRUE(launch.has_value()) << c.driveLine;
-  EXPECT_EQ(launch->cdRoot, c.cdRoot);
-  EXPECT_EQ(launch->commandLine, c.commandLine);
-  EXPECT_EQ(launch->workingDir, c.workingDir);
+  const std::optional<std::string> cdRoot = CdRootFor(c.driveLine);
+  ASSERT_TRUE(cdRoot.has_value()) << c.driveLine;
+  EXPECT_EQ(*cdRoot, c.cdRoot);
+  const DxLaunch launch = DxLaunchFor(*cdRoot);
+  EXPECT_EQ(launch.commandLine, c.commandLine);
+  EXPECT_EQ(launch.workingDir, c.workingDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         DxCase{"x: \\\\server\\share", "x:\\", "x:.\\directx\\dxsetup.exe", "x:.\\directx"},
         DxCase{"c: [c drive] extra", "c:\\", "c:.\\directx\\dxsetup.exe", "c:.\\directx"}));
 
-TEST(DxLaunch, EmptyLineStartsNothing) { EXPECT_FALSE(DxLaunchFor("").has_value()); }
+TEST(DxLaunch, EmptyLineNamesNoDrive) { EXPECT_FALSE(CdRootFor("").has_value()); }
 
 }  // namespace
 }  // namespace bsm

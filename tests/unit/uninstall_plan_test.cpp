@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/paths.h"
 #include "menu/install_record_rules.h"
 
 namespace bsm {
@@ -15,34 +16,6 @@ TEST(UninstallPlan, SubfoldersInOrder) {
             (std::vector<std::string>{"c:\\Program Files\\Bsm\\ads", "c:\\Program Files\\Bsm\\Music",
                                       "c:\\Program Files\\Bsm\\sfx"}));
 }
-
-struct RootedCase {
-  std::string dir;
-  bool rooted;
-};
-
-class RootedDirectoryTest : public ::testing::TestWithParam<RootedCase> {};
-
-TEST_P(RootedDirectoryTest, DriveRootOrShareOnly) {
-  const RootedCase& c = GetParam();
-  EXPECT_EQ(IsRootedDirectory(c.dir), c.rooted) << "[" << c.dir << "]";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RootedDirectoryTest,
-    ::testing::Values(RootedCase{"c:\\", true}, RootedCase{"C:\\Program Files\\Bsm\\", true},
-                      RootedCase{"z:\\x\\", true}, RootedCase{"\\\\srv\\share\\", true},
-                      RootedCase{"\\\\srv\\share\\Bsm\\", true},
-                      // What the rule gives for short or odd records, and relative forms.
-                      RootedCase{"", false}, RootedCase{"D:", false}, RootedCase{"c:x\\", false},
-                      RootedCase{"x", false}, RootedCase{"\\", false}, RootedCase{"\\Bsm\\", false},
-                      RootedCase{".\\", false}, RootedCase{"..\\Bsm\\", false},
-                      RootedCase{"1:\\", false}, RootedCase{":\\", false},
-                      RootedCase{"c:/Bsm/", false},
-                      // A share needs a server and a share name, each closed by a backslash.
-                      RootedCase{"\\\\", false}, RootedCase{"\\\\srv", false},
-                      RootedCase{"\\\\srv\\", false}, RootedCase{"\\\\srv\\share", false},
-                      RootedCase{"\\\\\\share\\", false}, RootedCase{"\\\\srv\\\\", false}));
 
 TEST(UninstallPlan, DirectoriesFromShortRecordsAreNotRooted) {
   for (const std::string value : {"", "a", "abcdefghijk", "setup.exe /u", "D:\\Games\\x.exe",

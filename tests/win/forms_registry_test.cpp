@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "forms/forms.h"
+#include "forms/registry.h"
 #include "forms_test_support.h"
 
 namespace {

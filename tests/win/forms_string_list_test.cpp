@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/forms.h"
+#include "forms/string_list.h"
 #include "forms_test_support.h"
 
 namespace {

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
+#include "forms/dialogs.h"
 #include "forms/forms.h"
+#include "forms/registry.h"
 #include "forms_test_support.h"
 
 namespace {
@@ -29,32 +32,24 @@ const ::testing::Environment* const kDisplay =
 
 constexpr char kTitle[] = "Forms Test";
 
+// The test forms' controls.
+enum : int { kFail = 100, kQuit, kOK, kCancel, kRetry, kDrives, kProgress };
+
 FormLayout MainLayout() {
-  FormLayout f{"MainForm", "Main", 40, 40, 300, 200};
-  ControlLayout fail{ControlKind::Button, "Fail", 8, 8, 75, 25, "Fail"};
-  fail.tabOrder = 0;
-  ControlLayout quit{ControlKind::Button, "Quit", 8, 40, 75, 25, "Quit"};
-  quit.tabOrder = 1;
-  f.controls = {fail, quit};
-  return f;
+  return FormLayout{"MainForm", "Main", 40, 40, 300, 200}.Controls({
+      Button(kFail, 8, 8, 75, 25, "Fail").TabOrder(0),
+      Button(kQuit, 8, 40, 75, 25, "Quit").TabOrder(1),
+  });
 }
 
 FormLayout DialogLayout() {
-  FormLayout f{"Dialog", "Dialog", 120, 120, 260, 160};
-  ControlLayout ok{ControlKind::Button, "OK", 8, 8, 75, 25, "OK"};
-  ok.tabOrder = 0;
-  ok.modalResult = mrOk;
-  ok.isDefault = true;
-  ControlLayout cancel{ControlKind::Button, "Cancel", 90, 8, 75, 25, "Cancel"};
-  cancel.tabOrder = 1;
-  cancel.modalResult = mrCancel;
-  ControlLayout retry{ControlKind::Button, "Retry", 172, 8, 75, 25, "Retry"};
-  retry.tabOrder = 2;
-  ControlLayout drives{ControlKind::DriveComboBox, "Drives", 8, 48, 145, 19};
-  drives.tabOrder = 3;
-  ControlLayout progress{ControlKind::ProgressBar, "Progress", 8, 88, 225, 25};
-  f.controls = {ok, cancel, retry, drives, progress};
-  return f;
+  return FormLayout{"Dialog", "Dialog", 120, 120, 260, 160}.Controls({
+      Button(kOK, 8, 8, 75, 25, "OK").TabOrder(0).Result(mrOk).Default(),
+      Button(kCancel, 90, 8, 75, 25, "Cancel").TabOrder(1).Result(mrCancel),
+      Button(kRetry, 172, 8, 75, 25, "Retry").TabOrder(2),
+      DriveComboBox(kDrives, 8, 48, 145, 19).TabOrder(3),
+      ProgressBar(kProgress, 8, 88, 225, 25),
+  });
 }
 
 class TMainForm : public TForm {
@@ -155,7 +150,7 @@ class ModalTest : public FormsTest, public ::testing::WithParamInterface<ModalCa
 TEST_P(ModalTest, ReturnsTheResultWithTheOwnerDisabledMeanwhile) {
   const ModalCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(ShowMain());
-  dialog_->Control<TButton>("Retry").OnClick = [this] { dialog_->SetModalResult(mrRetry); };
+  dialog_->Control<TButton>(kRetry).OnClick = [this] { dialog_->SetModalResult(mrRetry); };
   int activations = 0;
   bool ownerEnabled = true;
   bool dialogShown = false;
@@ -182,22 +177,22 @@ TEST_P(ModalTest, ReturnsTheResultWithTheOwnerDisabledMeanwhile) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, ModalTest,
     ::testing::Values(
-        ModalCase{"button with mrOk", [](TDialog& d) { Click(d.Control<TButton>("OK")); }, mrOk},
-        ModalCase{"button with mrCancel", [](TDialog& d) { Click(d.Control<TButton>("Cancel")); },
+        ModalCase{"button with mrOk", [](TDialog& d) { Click(d.Control<TButton>(kOK)); }, mrOk},
+        ModalCase{"button with mrCancel", [](TDialog& d) { Click(d.Control<TButton>(kCancel)); },
                   mrCancel},
         ModalCase{"close box", [](TDialog& d) { PostMessageA(d.Handle(), WM_CLOSE, 0, 0); },
                   mrCancel},
         ModalCase{"handler setting the result",
-                  [](TDialog& d) { Click(d.Control<TButton>("Retry")); }, mrRetry},
+                  [](TDialog& d) { Click(d.Control<TButton>(kRetry)); }, mrRetry},
         ModalCase{"Enter away from the buttons presses the default button",
-                  [](TDialog& d) { PressKey(d.Control<TDriveComboBox>("Drives"), VK_RETURN); },
+                  [](TDialog& d) { PressKey(d.Control<TDriveComboBox>(kDrives), VK_RETURN); },
                   mrOk},
         ModalCase{"Enter on a button presses that button",
-                  [](TDialog& d) { PressKey(d.Control<TButton>("Cancel"), VK_RETURN); }, mrCancel},
+                  [](TDialog& d) { PressKey(d.Control<TButton>(kCancel), VK_RETURN); }, mrCancel},
         ModalCase{"Esc does not close the form",
                   [](TDialog& d) {
-                    PressKey(d.Control<TDriveComboBox>("Drives"), VK_ESCAPE);
-                    Click(d.Control<TButton>("Retry"));
+                    PressKey(d.Control<TDriveComboBox>(kDrives), VK_ESCAPE);
+                    Click(d.Control<TButton>(kRetry));
                   },
                   mrRetry}),
     DescribedCase<ModalCase>::Name);
@@ -213,7 +208,7 @@ TEST_F(FormsTest, ActivationRunsOncePerShowing) {
   EXPECT_EQ(mainActivations, 1);
 
   // A modal dialog closes and the main form is active again: still the same showing.
-  dialog_->OnActivate = [this] { Click(dialog_->Control<TButton>("OK")); };
+  dialog_->OnActivate = [this] { Click(dialog_->Control<TButton>(kOK)); };
   {
     ModalGuard guard(*dialog_);
     ASSERT_EQ(dialog_->ShowModal(), mrOk);
@@ -270,13 +265,13 @@ TEST_P(ErrorBoxTest, ShowsTextWithStopUnderTheTitleAndTheLoopGoesOn) {
     throw ERegistryException("Failed to set data for 'UninstallString'");
   });
   int quitClicks = 0;
-  main_->Control<TButton>("Quit").OnClick = [&] {
+  main_->Control<TButton>(kQuit).OnClick = [&] {
     ++quitClicks;
     main_->Close();  // ends Run's message loop
   };
 
   const HWND mainWindow = main_->Handle();
-  HWND quit = main_->Control<TButton>("Quit").Handle();
+  HWND quit = main_->Control<TButton>(kQuit).Handle();
   BoxAnswerer answerer(IDOK, [quit] { PostMessageA(quit, BM_CLICK, 0, 0); });
   EXPECT_EQ(Application().Run(), 0) << c.what;
   main_ = nullptr;  // Run destroyed the forms
@@ -296,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
     Handlers, ErrorBoxTest,
     ::testing::Values(ErrorCase{"click handler",
                                 [](TMainForm& f, const std::function<void()>& fail) {
-                                  f.Control<TButton>("Fail").OnClick = fail;
-                                  f.OnActivate = [&f] { Click(f.Control<TButton>("Fail")); };
+                                  f.Control<TButton>(kFail).OnClick = fail;
+                                  f.OnActivate = [&f] { Click(f.Control<TButton>(kFail)); };
                                 }},
                       ErrorCase{"activation handler",
                                 [](TMainForm& f, const std::function<void()>& fail) {
@@ -398,11 +393,6 @@ class DanglingDrive {
   char letter_ = 0;
 };
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A drive's line: its lower-case letter, a colon and, for fixed, CD-ROM and RAM drives, a blank
 // and the volume label in brackets, lower-cased. The lower-casing shows with a labelled drive,
 // such as the bench's CD (scripts/winebench.sh): Wine reads a .windows-label file at a drive's
@@ -430,7 +420,7 @@ TEST_F(FormsTest, DriveBoxListsDrivesInLowerCaseWithTheirLabels) {
       case DRIVE_RAMDISK:
         GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr, nullptr,
                               0);
-        expected.push_back(device + " [" + Lower(label) + "]");
+        expected.push_back(device + " [" + bsm::Lower(label) + "]");
         break;
       case DRIVE_REMOTE:
         GTEST_SKIP() << "network drive " << device << ": its share name is not checked here";
@@ -443,7 +433,7 @@ TEST_F(FormsTest, DriveBoxListsDrivesInLowerCaseWithTheirLabels) {
   ASSERT_NO_FATAL_FAILURE(ShowMain());
   dialog_->Show();
   PumpPending();
-  EXPECT_EQ(dialog_->Control<TDriveComboBox>("Drives").Items(), expected);
+  EXPECT_EQ(dialog_->Control<TDriveComboBox>(kDrives).Items(), expected);
   EXPECT_NE(std::find_if(expected.begin(), expected.end(),
                          [](const std::string& line) { return line.rfind("c: [", 0) == 0; }),
             expected.end())
@@ -452,7 +442,7 @@ TEST_F(FormsTest, DriveBoxListsDrivesInLowerCaseWithTheirLabels) {
 
 TEST_F(FormsTest, DriveBoxRaisesChangeOnlyWhenTheLetterChanges) {
   ASSERT_TRUE(GetLogicalDrives() & (1u << ('z' - 'a'))) << "the prefix maps Z:";
-  TDriveComboBox& box = dialog_->Control<TDriveComboBox>("Drives");
+  TDriveComboBox& box = dialog_->Control<TDriveComboBox>(kDrives);
   int changes = 0;
   box.OnChange = [&] { ++changes; };
   auto pick = [&](char letter) {  // as the user does: select the line, the box tells its form
@@ -493,7 +483,7 @@ TEST_F(FormsTest, DriveBoxRaisesChangeOnlyWhenTheLetterChanges) {
 }
 
 TEST_F(FormsTest, DriveBoxStartsOnTheDriveCurrentWhenItWasMade) {
-  TDriveComboBox& box = dialog_->Control<TDriveComboBox>("Drives");
+  TDriveComboBox& box = dialog_->Control<TDriveComboBox>(kDrives);
   ASSERT_TRUE(SetCurrentDirectoryA("Z:\\")) << "changed after the box was made: no effect";
   int changes = 0;
   box.OnChange = [&] { ++changes; };
@@ -507,7 +497,7 @@ TEST_F(FormsTest, DriveBoxStartsOnTheDriveCurrentWhenItWasMade) {
 // The progress bar.
 
 TEST_F(FormsTest, ProgressBarRunsFrom0To100) {
-  TProgressBar& bar = dialog_->Control<TProgressBar>("Progress");
+  TProgressBar& bar = dialog_->Control<TProgressBar>(kProgress);
   PBRANGE range = {};
   SendMessageA(bar.Handle(), PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&range));
   EXPECT_EQ(range.iLow, 0);

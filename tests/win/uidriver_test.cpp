@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
+
 namespace ui = bsm::ui;
 
 namespace {
@@ -109,12 +111,6 @@ class UiDriver : public ::testing::Test {
  private:
   std::unique_ptr<FixtureApp> app_;
 };
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 // Runs uidriver.exe with `arguments`; its exit code and what it wrote on stdout.
 struct CliResult {
@@ -231,14 +227,14 @@ TEST_F(UiDriver, ListsControlsWithClassTextStateAndPlace) {
   ASSERT_EQ(controls.size(), 13u);
 
   const ui::ControlInfo& edit = controls[0];
-  EXPECT_EQ(Lower(edit.className), "edit");
+  EXPECT_EQ(bsm::Lower(edit.className), "edit");
   EXPECT_EQ(edit.text, "start text");
   EXPECT_EQ(edit.rect.left, 10);
   EXPECT_EQ(edit.rect.top, 10);
   EXPECT_EQ(edit.rect.right, 210);
   EXPECT_EQ(edit.rect.bottom, 32);
   EXPECT_EQ(controls[1].text, "&Apply");
-  EXPECT_EQ(Lower(controls[3].className), "combobox");
+  EXPECT_EQ(bsm::Lower(controls[3].className), "combobox");
   EXPECT_EQ(controls[6].className, "FixtureLabel");
   EXPECT_EQ(controls[6].text, "Hover");
   EXPECT_EQ(controls[7].className, "msctls_progress32");

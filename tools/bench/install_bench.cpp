@@ -19,8 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "install/filecopy_ids.h"
+#include "install/installdir_ids.h"
 #include "install/manifest.h"
 #include "install/start_menu_paths.h"
+#include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
 namespace {
@@ -39,13 +42,6 @@ constexpr char kShellFoldersKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersio
 constexpr char kMenuCaption[] = "Brassmoor Installation";
 constexpr char kDestinationCaption[] = "Installation Directory";
 constexpr char kCopyCaption[] = "Copying Files";
-constexpr int kBsmInstallId = 104;
-constexpr int kExitId = 106;
-constexpr int kDestinationId = 102;
-constexpr int kOkId = 103;
-constexpr int kFullInstallId = 107;
-constexpr int kFileNameId = 101;
-constexpr int kDoneBtnId = 103;
 constexpr char kFileNameAtDesign[] = "bob.exe";
 
 double Now() {
@@ -150,18 +146,18 @@ UiRound InstallThroughTheUi() {
   // The copy dialog exists, hidden, from the start: its file label is watched from before
   // the run begins, so no change is missed.
   HWND copyDlg = Need(FindAnyWindow(setup.Pid(), kCopyCaption), "copy dialog");
-  HWND fileName = Need(GetDlgItem(copyDlg, kFileNameId), "file label");
-  HWND done = Need(GetDlgItem(copyDlg, kDoneBtnId), "copy dialog's OK");
+  HWND fileName = Need(GetDlgItem(copyDlg, ids::CopyDlg::FileName), "file label");
+  HWND done = Need(GetDlgItem(copyDlg, ids::CopyDlg::DoneBtn), "copy dialog's OK");
 
-  ui::ClickButton(ui::Control(menu, kBsmInstallId));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
   HWND destination = Need(ui::WaitForWindow(kDestinationCaption, setup.Pid(), kWaitMs), "destination dialog");
   UiRound round;
-  round.isDemo = !ui::IsVisible(ui::Control(destination, kFullInstallId));
-  ui::SetEditText(ui::Control(destination, kDestinationId), kUiDir);
+  round.isDemo = !ui::IsVisible(ui::Control(destination, ids::GetInstallDirs::FullInstall));
+  ui::SetEditText(ui::Control(destination, ids::GetInstallDirs::Destination), kUiDir);
 
   // Posted, so that this thread is free to watch from the first moment.
   const double pressed = Now();
-  PostMessageA(ui::Control(destination, kOkId), BM_CLICK, 0, 0);
+  PostMessageA(ui::Control(destination, ids::GetInstallDirs::OKButton), BM_CLICK, 0, 0);
   const std::vector<std::string> entries = bsm::Manifest(round.isDemo, false);
   auto isEntry = [&](const std::string& text) {
     return std::find(entries.begin(), entries.end(), text) != entries.end();
@@ -192,7 +188,7 @@ UiRound InstallThroughTheUi() {
   }
   ui::ClickButton(done);
   ui::WaitForWindowGone(copyDlg, kWaitMs);
-  ui::ClickButton(ui::Control(menu, kExitId));
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
   if (setup.WaitExit(kWaitMs) != 0u) throw std::runtime_error("setup.exe did not end with 0");
   return round;
 }

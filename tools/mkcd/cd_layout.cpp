@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/text.h"
 #include "install/manifest.h"
 
 namespace mkcd {
@@ -64,12 +65,6 @@ constexpr SizeRange kSizes[] = {
 };
 constexpr SizeRange kOtherSize = {"", 8 * kKiB, 32 * kKiB};
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 // FNV-1a: a stable hash, the same on every platform and run.
 std::uint64_t Hash(const std::string& s) {
   std::uint64_t h = 14695981039346656037ull;
@@ -81,7 +76,7 @@ std::uint64_t Hash(const std::string& s) {
 }
 
 std::uint64_t PlaceholderSize(const std::string& path) {
-  const std::string name = Lower(path);
+  const std::string name = bsm::Lower(path);
   const auto dot = name.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
   SizeRange range = kOtherSize;
@@ -151,7 +146,7 @@ std::vector<CdFile> CdLayout() {
     for (std::size_t at = 0; at != std::string::npos;) {
       const auto slash = f.path.find('/', at);
       prefix = f.path.substr(0, slash);
-      const auto [it, added] = byFoldedName.emplace(Lower(prefix), prefix);
+      const auto [it, added] = byFoldedName.emplace(bsm::Lower(prefix), prefix);
       const bool sameFolder = slash != std::string::npos && it->second == prefix;
       if (!added && !sameFolder) {
         throw std::logic_error("\"" + prefix + "\" and \"" + it->second +

@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/text.h"
+
 namespace bsm::ui {
 namespace {
 
@@ -18,12 +20,6 @@ constexpr DWORD kPollMs = 20;
 constexpr DWORD kHandleWaitMs = 500;
 // How long the pointer rests beside a target before it moves onto it.
 constexpr DWORD kSettleMs = 60;
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string Hex(const void* p) {
   char buffer[32];
@@ -88,7 +84,7 @@ std::string StoredText(HWND hwnd) {
 }
 
 bool KeepsOwnText(HWND hwnd) {
-  const std::string cls = Lower(ClassName(hwnd));
+  const std::string cls = bsm::Lower(ClassName(hwnd));
   return cls.find("edit") != std::string::npos || cls.find("combobox") != std::string::npos;
 }
 
@@ -580,7 +576,7 @@ MessageBoxInfo ReadMessageBox(HWND box) {
   for (const ControlInfo& c : Controls(box)) {
     if (c.id == kMessageTextId) {
       info.text = c.text;
-    } else if (Lower(c.className) == "button" && c.visible) {
+    } else if (bsm::Lower(c.className) == "button" && c.visible) {
       info.buttons.push_back(c.text);
       info.buttonIds.push_back(c.id);
     }
@@ -620,9 +616,9 @@ bool AnswerMessageBox(const MessageBoxInfo& box, int buttonId, DWORD timeoutMs) 
 }
 
 bool AnswerMessageBox(const MessageBoxInfo& box, const std::string& buttonText, DWORD timeoutMs) {
-  const std::string wanted = Lower(WithoutAccelerators(buttonText));
+  const std::string wanted = bsm::Lower(WithoutAccelerators(buttonText));
   for (size_t i = 0; i < box.buttons.size(); ++i) {
-    if (Lower(WithoutAccelerators(box.buttons[i])) == wanted) {
+    if (bsm::Lower(WithoutAccelerators(box.buttons[i])) == wanted) {
       return AnswerMessageBox(box, box.buttonIds[i], timeoutMs);
     }
   }

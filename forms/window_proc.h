@@ -1,0 +1,67 @@
+// The one way a message reaches a C++ object of the library: the object behind the window is
+// found, and no exception crosses back into the system.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "forms/forms.h"
+
+namespace forms {
+
+namespace detail {
+
+// Runs a message's handling. A handler that fails part-way leaves the message handled; a paint
+// that failed still validates the window, which would otherwise be asked to paint again at
+// once, forever. (Event handlers have a barrier of their own, Application().Dispatch, which
+// shows the error; this one is for the library's own failures.)
+template <class Fn>
+LRESULT Guarded(HWND hwnd, UINT msg, Fn&& handle) noexcept {
+  try {
+    return handle();
+  } catch (...) {
+    if (msg == WM_PAINT) ValidateRect(hwnd, nullptr);
+    return 0;
+  }
+}
+
+}  // namespace detail
+
+// The window procedure of a window class whose windows belong to objects of class T: the object
+// is the window's creation parameter (CreateWindowEx's last argument). T provides
+// Attach(HWND), Detach(), Window() and WindowProc(msg, wp, lp).
+template <class T>
+LRESULT CALLBACK GuardedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  T* self = nullptr;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<T*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->Attach(hwnd);
+  } else {
+    self = reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  }
+  if (!self || self->Window() != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    self->Detach();
+    return DefWindowProcA(hwnd, msg, wp, lp);
+  }
+  return detail::Guarded(hwnd, msg, [&] { return self->WindowProc(msg, wp, lp); });
+}
+
+// The same for a standard control (button, edit, combo box) watched through a subclass: the
+// object is the subclass's reference data. T provides Detach() and SubclassedProc(hwnd, msg,
+// wp, lp), which ends with DefSubclassProc.
+template <class T>
+LRESULT CALLBACK GuardedSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                     DWORD_PTR ref) {
+  auto* self = reinterpret_cast<T*>(ref);
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, &GuardedSubclassProc<T>, id);
+    self->Detach();
+    return DefSubclassProc(hwnd, msg, wp, lp);
+  }
+  return detail::Guarded(hwnd, msg, [&] { return self->SubclassedProc(hwnd, msg, wp, lp); });
+}
+
+}  // namespace forms
