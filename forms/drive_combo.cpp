@@ -5,6 +5,7 @@
 #include "app/text.h"
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
+#include "forms/system_library.h"
 
 #include <winnetwk.h>
 
@@ -50,13 +51,25 @@ std::string VolumeLabel(const std::string& root) {
   return label;
 }
 
+// MPR, which names the share behind a network drive, is not one of the system's known DLLs: it
+// is not imported (Windows would look for it beside the program first) but loaded from the
+// system folder when a network drive first needs its name.
+using GetConnectionFn = decltype(&WNetGetConnectionA);
+GetConnectionFn GetConnection() {
+  static const GetConnectionFn getConnection =
+      ProcAddress<GetConnectionFn>(LoadSystemLibrary("mpr.dll"), "WNetGetConnectionA");
+  return getConnection;
+}
+
 std::string ShareName(const std::string& device) {
+  const GetConnectionFn getConnection = GetConnection();
+  if (!getConnection) return std::string();  // the drive shows by its letter alone
   DWORD length = MAX_PATH;
   std::string name(length, '\0');
-  DWORD rc = WNetGetConnectionA(device.c_str(), &name[0], &length);
+  DWORD rc = getConnection(device.c_str(), &name[0], &length);
   if (rc == ERROR_MORE_DATA) {
     name.assign(length, '\0');
-    rc = WNetGetConnectionA(device.c_str(), &name[0], &length);
+    rc = getConnection(device.c_str(), &name[0], &length);
   }
   if (rc != NO_ERROR) return std::string();
   name.resize(std::strlen(name.c_str()));

@@ -190,7 +190,7 @@ def check_rc_object(rep, obj, windres, version):
     rep.check("three icon images", icons == 3, icons)
     manifest = text.replace('""', '"')
     for needle in ('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
-                   'level="requireAdministrator"', ">true</dpiAware>", "<supportedOS Id="):
+                   'level="highestAvailable"', ">true</dpiAware>", "<supportedOS Id="):
         rep.check("manifest holds " + needle, needle in manifest)
     for key, value in (("FileDescription", "Brassmoor Setup"), ("ProductName", "Brassmoor"),
                        ("CompanyName", "Quillfield Systems"), ("OriginalFilename", "setup.exe")):
