@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib.sh"
 
 need=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
-      g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
+      g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 binutils-mingw-w64
       wine wine64 xvfb x11-utils fonts-wine fonts-liberation
       imagemagick python3 liblnk-utils xorriso fuseiso file)
 need32=(wine32:i386)
