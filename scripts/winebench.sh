@@ -269,7 +269,8 @@ write_env() {
 # The virtual desktop is an X window of the display's root; programs started without it fail.
 wait_for_desktop() {
   local tries
-  for ((tries = 0; tries < 100; tries++)); do
+  # Up to 60 s: benches started side by side on a busy machine take their time.
+  for ((tries = 0; tries < 600; tries++)); do
     xwininfo -root -children 2>/dev/null | grep -q '^ *0x' && return 0
     sleep 0.1
   done
@@ -311,7 +312,13 @@ new_prefix() {
     fi
   ) 9>>"$template/lock" || die "wineboot failed for the prefix template (see $log)"
   say "fresh prefix in $prefix (a copy of $template/prefix)"
-  cp -a "$template/prefix" "$prefix"
+  # Wine's program files (1.2 GB of DLLs) are only ever read: hard links to the template's.
+  # Everything else (registry, INI files, profiles) is a copy of its own.
+  cp -a --link "$template/prefix" "$prefix"
+  find "$prefix" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+      -o -iname '*.nls' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb' \
+      -o -iname '*.ax' -o -iname '*.ds' \) \
+    -exec sh -c 'for f; do cp -p "$f" "$f.new" && mv -f "$f.new" "$f"; done' sh {} +
 }
 
 start_bench() {
