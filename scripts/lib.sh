@@ -6,6 +6,7 @@
 #   bsm_i386_release ID          drops holder ID; the last holder removes what the holds added
 #   bsm_i386_runs                true when the kernel runs i386 ELF files (natively or emulated)
 #   bsm_make_cd DIR PRESET [ISO] lays out the sample CD of build/PRESET in DIR (and an image)
+#   bsm_image_of PRESET          the file name of build/PRESET's CD image
 #   bsm_bench_up [ARGS...]       starts the Wine bench of $BSM_BENCH_DIR, stops it when the
 #                                calling script ends, and sources its env.sh
 #   bsm_screenshot FILE [GEOM]   a picture of the bench's screen, or of one part (WxH+X+Y)
@@ -98,4 +99,55 @@ bsm_i386_release() {
       rm -f "$bsm_i386_state/registered"
     fi
   ) 9>>"$bsm_i386_state/lock"
+}
+
+# ---- The sample CD
+
+# The sample CD of build/PRESET laid out in DIR, with the stubs of the same word size, and its
+# ISO image when ISO is given. The shipping image (build/cd-image/brassmoor.iso) is made from
+# the shipping build (win32) only.
+bsm_make_cd() {
+  local dir=$1 preset=$2 iso=${3:-} stubs
+  stubs=$root/build/win64/stubs
+  [[ $preset == win32* ]] && stubs=$root/build/win32/stubs
+  if [[ -n $iso && $(basename "$iso") == brassmoor.iso && $preset != win32 ]]; then
+    echo "brassmoor.iso is the disc that ships: it is made from the win32 build only" >&2
+    return 1
+  fi
+  "$root/build/native/tools/mkcd/mkcd" --out "$dir" --setup "$root/build/$preset/setup.exe" \
+    --stubs "$stubs" ${iso:+--iso "$iso"}
+}
+
+# The image of build/PRESET's CD: build/cd-image/brassmoor.iso for the shipping build,
+# build/cd-image/brassmoor-PRESET.iso for any other.
+bsm_image_of() {
+  if [[ $1 == win32 ]]; then echo "$root/build/cd-image/brassmoor.iso"
+  else echo "$root/build/cd-image/brassmoor-$1.iso"; fi
+}
+
+# ---- The Wine bench
+
+# Starts the bench of $BSM_BENCH_DIR (default build/bench) on $BSM_DISPLAY, with D: the image
+# $BSM_CD_IMAGE if set; stops it when the calling shell exits, and sources its env.sh.
+#   bsm_bench_up [--use-display]
+bsm_bench_up() {
+  BSM_BENCH_DIR=$(realpath -m "${BSM_BENCH_DIR:-$root/build/bench}")
+  export BSM_BENCH_DIR
+  # shellcheck disable=SC2064
+  trap "bash '$root/scripts/winebench.sh' stop >/dev/null" EXIT
+  bash "$root/scripts/winebench.sh" start "$@" || return 1
+  # shellcheck disable=SC1091
+  . "$BSM_BENCH_DIR/env.sh"
+}
+
+# A picture of the bench's screen ($DISPLAY), or of the part GEOMETRY (WxH+X+Y) of it.
+#   bsm_screenshot FILE [GEOMETRY]
+bsm_screenshot() {
+  local file=$1 geometry=${2:-}
+  mkdir -p "$(dirname "$file")"
+  if [[ -n $geometry ]]; then
+    import -window root -crop "$geometry" +repage "$file"
+  else
+    import -window root "$file"
+  fi
 }
