@@ -85,7 +85,7 @@ def gtest_cases(path):
         skip = case.find("skipped")
         if failures:
             first = failures[0].get("message", "") or failures[0].text or ""
-            failed.append((name, first.splitlines()[0] if first else "failed"))
+            failed.append((name, first or "failed"))
         elif case.get("status") == "notrun":
             skipped.append((name, "disabled"))
         elif case.get("result") in ("skipped", "suppressed") or skip is not None:
