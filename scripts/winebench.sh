@@ -127,6 +127,10 @@ stop_bench() {
   if mountpoint -q "$tiny_dir" 2>/dev/null; then
     umount "$tiny_dir" || say "could not unmount $tiny_dir"
   fi
+  # The reliability suite's S:\Games, should its fixture not have come to clean up.
+  if mountpoint -q "$bench/reliability/games" 2>/dev/null; then
+    umount "$bench/reliability/games" || say "could not unmount $bench/reliability/games"
+  fi
   unmount_image
   bsm_i386_release "$i386_holder"
 }
