@@ -89,7 +89,7 @@ std::vector<std::string> InstalledNames(const std::vector<std::string>& entries)
 std::vector<std::string> ValueNames(HKEY root, const std::string& key, DWORD* subkeys) {
   std::vector<std::string> names;
   HKEY h = nullptr;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | e2e::RegistryView(root), &h) != ERROR_SUCCESS) return names;
   RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, subkeys, nullptr, nullptr, nullptr, nullptr,
                    nullptr, nullptr, nullptr);
   char name[256];

@@ -491,8 +491,8 @@ TEST_P(WrongTypeTest, ErrorBoxEndsTheActivation) {
   const WrongTypeCase& c = GetParam();
   {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, e2e::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, e2e::kProductKey, 0, nullptr, 0,
+                              KEY_ALL_ACCESS | e2e::RegistryView(HKEY_LOCAL_MACHINE), nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const LONG rc = RegSetValueExA(key, "UninstallString", 0, c.type,
                                    reinterpret_cast<const BYTE*>(c.data.data()),
@@ -612,7 +612,7 @@ std::string AddRemoveList() {
 std::vector<std::string> ValueNames(HKEY root, const std::string& path) {
   std::vector<std::string> names;
   HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | e2e::RegistryView(root), &key) != ERROR_SUCCESS) return names;
   for (DWORD i = 0;; ++i) {
     char name[256];
     DWORD size = sizeof name;

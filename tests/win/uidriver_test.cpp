@@ -401,7 +401,9 @@ TEST_F(UiDriver, ScreenshotIsABitmapOfTheWholeScreen) {
   EXPECT_EQ(info.biWidth, GetSystemMetrics(SM_CXVIRTUALSCREEN));
   EXPECT_EQ(info.biHeight, GetSystemMetrics(SM_CYVIRTUALSCREEN));
   EXPECT_EQ(info.biBitCount, 24);
-  ASSERT_EQ(bytes.size(), file.bfSize);
+  // By value: bfSize is a misaligned member of the packed header, which a reference cannot bind.
+  const DWORD fileSize = file.bfSize;
+  ASSERT_EQ(bytes.size(), fileSize);
 
   // The fixture's background at its place on the screen (rows are stored bottom first).
   const POINT p = ToScreen(Window(), POINT{395, 245});

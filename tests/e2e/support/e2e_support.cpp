@@ -6,7 +6,9 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -56,7 +58,31 @@ void ListInto(const std::string& dir, const std::string& prefix, bool recurse, b
 
 }  // namespace
 
-std::string SetupUnderTest() { return UnixToWindows(BSM_TEST_SETUP_UNIX); }
+std::string SetupUnderTest() {
+  const char* chosen = std::getenv("BSM_SETUP_UNDER_TEST");
+  return UnixToWindows(chosen && *chosen ? chosen : BSM_TEST_SETUP_UNIX);
+}
+
+bool SetupIs32Bit() {
+  // The optional header's magic: 0x10b for PE32, 0x20b for PE32+.
+  static const bool is32 = [] {
+    const std::string image = ReadWholeFile(SetupUnderTest());
+    if (image.size() < 0x40) throw std::runtime_error("cannot read " + SetupUnderTest());
+    uint32_t pe = 0;
+    std::memcpy(&pe, image.data() + 0x3c, sizeof pe);
+    if (image.size() < size_t{pe} + 26 || image.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
+      throw std::runtime_error(SetupUnderTest() + " is not a Windows program");
+    }
+    uint16_t magic = 0;
+    std::memcpy(&magic, image.data() + pe + 24, sizeof magic);
+    return magic == 0x10b;
+  }();
+  return is32;
+}
+
+REGSAM RegistryView(HKEY root) {
+  return root == HKEY_LOCAL_MACHINE && SetupIs32Bit() ? KEY_WOW64_32KEY : 0;
+}
 
 bool IsFullEdition() {
 #if defined(BSM_TEST_FULL_EDITION) && BSM_TEST_FULL_EDITION
@@ -102,17 +128,20 @@ void ClearStubRuns() { DeleteFileA(Env("BSM_STUB_LOG", "C:\\bsm-stub-runs.log").
 
 bool KeyExists(HKEY root, const std::string& key) {
   Key k;
-  return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) == ERROR_SUCCESS;
+  return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) == ERROR_SUCCESS;
 }
 
 void DeleteKeyTree(HKEY root, const std::string& key) {
-  RegDeleteTreeA(root, key.c_str());
-  RegDeleteKeyA(root, key.c_str());
+  Key k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | RegistryView(root), &k.h) == ERROR_SUCCESS) {
+    RegDeleteTreeA(k.h, nullptr);
+  }
+  RegDeleteKeyExA(root, key.c_str(), RegistryView(root), 0);
 }
 
 std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = 0, size = 0;
   if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
   std::string data(size, '\0');
@@ -126,7 +155,7 @@ std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, co
 
 std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = 0;
   if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) return std::nullopt;
   return type;
@@ -134,7 +163,8 @@ std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::str
 
 void WriteStringValue(HKEY root, const std::string& key, const std::string& name, const std::string& value) {
   Key k;
-  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root), nullptr, &k.h,
+                      nullptr) != ERROR_SUCCESS ||
       RegSetValueExA(k.h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot write registry value " + key + "\\" + name);
@@ -143,7 +173,8 @@ void WriteStringValue(HKEY root, const std::string& key, const std::string& name
 
 void WriteDwordValue(HKEY root, const std::string& key, const std::string& name, DWORD value) {
   Key k;
-  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root), nullptr, &k.h,
+                      nullptr) != ERROR_SUCCESS ||
       RegSetValueExA(k.h, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) !=
           ERROR_SUCCESS) {
     throw std::runtime_error("cannot write registry value " + key + "\\" + name);
@@ -152,7 +183,9 @@ void WriteDwordValue(HKEY root, const std::string& key, const std::string& name,
 
 void DeleteValue(HKEY root, const std::string& key, const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k.h) == ERROR_SUCCESS) RegDeleteValueA(k.h, name.c_str());
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | RegistryView(root), &k.h) == ERROR_SUCCESS) {
+    RegDeleteValueA(k.h, name.c_str());
+  }
 }
 
 bool RecordExists() { return KeyExists(HKEY_LOCAL_MACHINE, kProductKey); }

@@ -10,8 +10,15 @@
 
 namespace e2e {
 
-// The setup.exe built beside these tests, as a Windows path.
+// The setup.exe under test, as a Windows path: $BSM_SETUP_UNDER_TEST (a Unix path) when set,
+// else the one built beside these tests.
 std::string SetupUnderTest();
+// True when the setup.exe under test is a 32-bit program (PE32).
+bool SetupIs32Bit();
+// The registry view the program under test writes `root` in: KEY_WOW64_32KEY for HKLM when it
+// is a 32-bit program (its HKLM\SOFTWARE is WOW6432Node), else 0. Every registry helper below
+// uses it; a test that opens HKLM itself adds it to the access it asks for.
+REGSAM RegistryView(HKEY root);
 // True when these tests were built for the full edition.
 bool IsFullEdition();
 
@@ -40,7 +47,7 @@ struct StubRun {
 std::vector<StubRun> StubRuns();
 void ClearStubRuns();
 
-// ---- Registry.
+// ---- Registry, in the view of the program under test.
 bool KeyExists(HKEY root, const std::string& key);
 void DeleteKeyTree(HKEY root, const std::string& key);
 std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, const std::string& name);
