@@ -80,8 +80,8 @@ Pixels ScaleSmooth(const Pixels& source, int width, int height) {
       std::uint32_t out = 0;
       for (int shift = 0; shift <= 16; shift += 8) {
         auto c = [shift](std::uint32_t p) { return static_cast<long long>((p >> shift) & 0xFF); };
-        const long long sum = c(p00) * wx0 * wy0 + c(p10) * wx1 * wy0 + c(p01) * wx0 * wy1 +
-                              c(p11) * wx1 * wy1;
+        const long long sum =
+            c(p00) * wx0 * wy0 + c(p10) * wx1 * wy0 + c(p01) * wx0 * wy1 + c(p11) * wx1 * wy1;
         out |= static_cast<std::uint32_t>((sum + total / 2) / total) << shift;
       }
       target.rgb[static_cast<size_t>(y) * width + x] = out;

@@ -37,18 +37,17 @@ TEST_P(FontHeightTest, KeepsThePointSize) {
   EXPECT_EQ(FontHeightAtDpi(c.designHeight, c.dpi), c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FontHeightTest,
-    ::testing::Values(
-        // The dialogs' 8 points.
-        FontCase{-11, 96, -11}, FontCase{-11, 120, -13}, FontCase{-11, 144, -16},
-        FontCase{-11, 192, -21},
-        // The menu items' 20 points.
-        FontCase{-27, 96, -27}, FontCase{-27, 120, -33}, FontCase{-27, 144, -40},
-        FontCase{-27, 192, -53},
-        // A cell height (positive) keeps its sign; at 96 any height comes back as it is, even
-        // one that is no whole number of points.
-        FontCase{11, 144, 16}, FontCase{-14, 96, -14}));
+INSTANTIATE_TEST_SUITE_P(Cases, FontHeightTest,
+                         ::testing::Values(
+                             // The dialogs' 8 points.
+                             FontCase{-11, 96, -11}, FontCase{-11, 120, -13},
+                             FontCase{-11, 144, -16}, FontCase{-11, 192, -21},
+                             // The menu items' 20 points.
+                             FontCase{-27, 96, -27}, FontCase{-27, 120, -33},
+                             FontCase{-27, 144, -40}, FontCase{-27, 192, -53},
+                             // A cell height (positive) keeps its sign; at 96 any height comes back
+                             // as it is, even one that is no whole number of points.
+                             FontCase{11, 144, 16}, FontCase{-14, 96, -14}));
 
 Pixels Make(int width, int height, std::vector<std::uint32_t> rgb) {
   return Pixels{width, height, std::move(rgb)};
