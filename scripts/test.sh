@@ -116,6 +116,19 @@ wine_suite() {
   run_ctest "$logs/$preset-$round.log" --preset "$preset"
 }
 
+# The windows at the other scales players use (125, 150 and 200 %): the bench's DPI changed
+# (its processes start again), the scaling suite of both editions run there; 96 DPI after.
+dpi_suites() {
+  local dpi rc=0
+  for dpi in 120 144 192; do
+    must bash scripts/winebench.sh dpi "$dpi" || { rc=1; break; }
+    BSM_EXPECT_DPI=$dpi run_ctest "$logs/dpi-$dpi.log" --preset win64 -R '^e2e_dpi$' || rc=1
+    BSM_EXPECT_DPI=$dpi run_ctest "$logs/dpi-$dpi-full.log" --preset win64-full -R '^e2e_dpi$' || rc=1
+  done
+  must bash scripts/winebench.sh dpi 96 || rc=1
+  return $rc
+}
+
 if ! stage "deps" must bash scripts/deps.sh; then summary; exit 1; fi
 # A failed build is counted; whatever did build is still tested.
 stage "build" must bash scripts/build.sh
@@ -142,6 +155,7 @@ if stage "wine bench" must bash scripts/winebench.sh start; then
       stage "reliability, twice more" run_ctest "$logs/win64-reliability-again.log" \
         --preset win64 -R '^e2e_reliability$' --repeat until-fail:2
     fi
+    stage "scaling at 120, 144 and 192 DPI" dpi_suites
   fi
   if stage "ISO images" make_images; then
     stage "win64 from the image" image_suite win64
