@@ -14,7 +14,7 @@ namespace forms {
 namespace {
 
 constexpr char kComboClass[] = "COMBOBOX";
-constexpr int kDropDownHeight = 160;  // the open list, below the box itself
+constexpr int kDropDownHeight = 160;  // the open list, below the box itself, at 96 DPI
 
 // The drive of the current directory, or 0 for a path without a drive letter (a network path
 // given by server name).
@@ -125,11 +125,23 @@ TDriveComboBox::TDriveComboBox(TForm& owner, const ControlLayout& layout)
 void TDriveComboBox::Create(HWND parent) {
   CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0,
               parent);
-  // A combo box's window height includes its open list.
-  SetWindowPos(hwnd_, nullptr, 0, 0, layout_.width, layout_.height + kDropDownHeight,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitList();
   Fill();
   Subclass();
+}
+
+// A combo box's window height includes its open list; the box itself is as high as its font
+// makes it.
+void TDriveComboBox::FitList() {
+  SetWindowPos(hwnd_, nullptr, 0, 0, Scale(layout_.width),
+               Scale(layout_.height) + Scale(kDropDownHeight),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TDriveComboBox::Rescale() {
+  if (!hwnd_) return;
+  TControl::Rescale();
+  FitList();
 }
 
 void TDriveComboBox::Fill() {

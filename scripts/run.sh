@@ -8,10 +8,11 @@
 #                                      disc that ships), mounted read-only as D:
 #
 # With a usable $DISPLAY the program opens there and the script waits until you close it.
-# Without one it runs on a virtual display: the script saves a picture of the main menu to
-# build/screens/menu.png, walks a whole demo install with pictures of each step (build/screens/)
-# and closes the program. Also read: BSM_DISPLAY, BSM_BENCH_DIR
-# (scripts/winebench.sh).
+# Without one it runs on a virtual display: the script saves a picture of the main menu and of
+# the destination dialog at 144 DPI (150 %) to build/screens/menu-144dpi.png and
+# destination-144dpi.png, then at 96 DPI a picture of the main menu to build/screens/menu.png,
+# walks a whole demo install with pictures of each step (build/screens/) and closes the program.
+# Also read: BSM_DISPLAY, BSM_BENCH_DIR (scripts/winebench.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -138,6 +139,23 @@ shot() {
   log "$caption: $file"
 }
 
+# The main menu and the destination dialog at `dpi`, before anything is installed (the menu
+# would offer to play afterwards); the bench is back at 96 DPI after.
+pictures_at_dpi() {
+  local dpi=$1
+  bash scripts/winebench.sh dpi "$dpi"
+  start_setup
+  wait_for_window "$main_caption" 30 >/dev/null || { echo "the main window did not appear at $dpi DPI" >&2; return 1; }
+  sleep 1
+  shot "$main_caption" "$screens/menu-${dpi}dpi.png"
+  uidriver click "$main_caption" 104 >/dev/null  # the Install item's button
+  uidriver wait-window "Installation Directory" >/dev/null || { echo "no destination dialog at $dpi DPI" >&2; return 1; }
+  sleep 0.5
+  shot "Installation Directory" "$screens/destination-${dpi}dpi.png"
+  close_setup
+  bash scripts/winebench.sh dpi 96
+}
+
 display_mode=virtual
 if on_user_display; then display_mode=user; fi
 
@@ -174,6 +192,10 @@ if [[ $from_image == yes ]]; then
 else
   log "sample CD in $BSM_CD_DIR"
   bsm_make_cd "$BSM_CD_DIR" "$program"
+fi
+if [[ $display_mode == virtual ]]; then
+  log "the menu and the destination dialog at 144 DPI"
+  pictures_at_dpi 144
 fi
 log "$program setup.exe from D:\\"
 start_setup

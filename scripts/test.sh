@@ -184,6 +184,7 @@ lane_full() {
     stage "win64-full tests$(round_label "$round")" program_suite "win64-full-$round" win64-full win64-full -E "$not_here"
     stage "win32-full tests$(round_label "$round")" program_suite "win32-full-$round" win64-full win32-full -R '^e2e_directx$'
   done
+  stage "scaling at 120, 144 and 192 DPI" dpi_suites
   stage "wine bench ($lane, image)" must bench_up 2 "$images/brassmoor-win32-full.iso" || return 1
   stage "win32-full from its image" image_suite "win32-full-image" win64-full win32-full
 }
@@ -294,6 +295,19 @@ stop_everything() {
       BSM_BENCH_DIR=$b bash "$root/scripts/winebench.sh" stop >/dev/null 2>&1 || true
     done
   fi
+}
+
+# The windows at the other scales players use (125, 150 and 200 %): the bench's DPI changed
+# (its processes start again), the scaling suite of both editions run there; 96 DPI after.
+dpi_suites() {
+  local dpi rc=0
+  for dpi in 120 144 192; do
+    must bash scripts/winebench.sh dpi "$dpi" || { rc=1; break; }
+    BSM_EXPECT_DPI=$dpi program_suite "dpi-$dpi" win64 win64 -R '^e2e_dpi$' || rc=1
+    BSM_EXPECT_DPI=$dpi program_suite "dpi-$dpi-full" win64-full win64-full -R '^e2e_dpi$' || rc=1
+  done
+  must bash scripts/winebench.sh dpi 96 || rc=1
+  return $rc
 }
 
 if ! stage "deps" must bash scripts/deps.sh; then summary; exit 1; fi

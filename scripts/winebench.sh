@@ -6,6 +6,9 @@
 #                                                is stopped first); --use-display keeps $DISPLAY
 #                                                instead of starting Xvfb
 #   scripts/winebench.sh stop                    end what start started
+#   scripts/winebench.sh dpi N                   the running bench at N dots per inch (96 is
+#                                                100 %, 144 is 150 %): its desktop and display
+#                                                grow with the scale, its processes start again
 #   . "$BSM_BENCH_DIR/env.sh"                    the environment for programs run on the bench
 #
 # Settings: BSM_BENCH_DIR (default build/bench, taken from the repository root when relative),
@@ -51,7 +54,7 @@ dll_overrides="mscoree,mshtml="  # no Mono or Gecko installer prompt
 stub_log='C:\bsm-stub-runs.log'
 cd_label=BRASSMOOR
 tiny_size=3m
-screen=1024x768
+screen=1024x768  # at 96 DPI; `dpi` scales it
 
 say() { echo "winebench: $*"; }
 die() { echo "winebench: $*" >&2; exit 1; }
@@ -171,8 +174,9 @@ map_image() {
   image_mounted=1
 }
 
+# Xvfb of `size` (the Wine desktop's: the injected pointer is placed by the screen's size).
 start_display() {
-  local use_display=$1 n lock pid tries
+  local use_display=$1 size=${2:-$screen} n lock pid tries
   if [[ $use_display == yes ]]; then
     [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1 || die "--use-display: \$DISPLAY (${DISPLAY:-unset}) is not usable"
     say "using the display $DISPLAY"
@@ -190,7 +194,7 @@ start_display() {
   # A session of its own, so that Ctrl-C in the terminal does not take the display away mid-run.
   # setsid, started from a script, makes the new session itself and runs Xvfb in its own
   # process: $! is the server's PID, kept at once so that stop ends it even if it never answers.
-  setsid Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp </dev/null >"$bench/xvfb.log" 2>&1 &
+  setsid Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp </dev/null >"$bench/xvfb.log" 2>&1 &
   pid=$!
   echo "$pid" >"$xvfb_pid_file"
   export DISPLAY=$display
@@ -325,6 +329,53 @@ new_prefix() {
     -exec sh -c 'for f; do cp -p "$f" "$f.new" && mv -f "$f.new" "$f"; done' sh {} +
 }
 
+# Ends the prefix's processes and starts them again under one persistent server.
+restart_server() {
+  local pid
+  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1 || true
+  end_by_pid_file "$server_pid_file" "$(basename "$wineserver")"
+  WINEPREFIX=$prefix setsid "$wineserver" -p -f </dev/null >>"$log" 2>&1 &
+  pid=$!
+  echo "$pid" >"$server_pid_file"
+  sleep 0.2
+  is_running "$pid" "$(basename "$wineserver")" || die "the persistent wineserver did not start (see $log)"
+  # From here the bench lives as long as its server.
+  [[ ${i386:-0} == 1 ]] && bsm_i386_hold "$i386_holder" "$pid"
+  # The first program after a server start brings up the background services; let that be
+  # this one rather than the first test.
+  win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
+  wait_for_desktop || die "the Wine desktop did not come up on $DISPLAY (see $log)"
+}
+
+# Wine takes its DPI from LogPixels when the prefix's processes start. The desktop keeps its
+# size in 96-DPI units, as a screen does whose scale is raised; the bench's Xvfb is started
+# again at that size.
+set_dpi() {
+  local dpi=${1:-} w h
+  [[ $dpi =~ ^[0-9]+$ ]] && (( dpi >= 96 && dpi <= 192 )) || die "dpi: give a number from 96 to 192"
+  [[ -f $bench/env.sh && -f $server_pid_file ]] || die "dpi: no bench running in $bench"
+  DISPLAY=$(. "$bench/env.sh" && echo "$DISPLAY")
+  export DISPLAY
+  # The new server holds the 32-bit hand-over in place of the old one.
+  i386=$(. "$bench/env.sh" && echo "${BSM_I386:-0}")
+  w=$(( (${screen%x*} * dpi + 48) / 96 ))
+  h=$(( (${screen#*x} * dpi + 48) / 96 ))
+  win_env "$wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >>"$log" 2>&1 ||
+    die "dpi: could not write LogPixels (see $log)"
+  win_env "$wine64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "${w}x${h}" /f >>"$log" 2>&1 ||
+    die "dpi: could not size the desktop (see $log)"
+  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1 || true
+  if [[ -f $xvfb_pid_file ]] && is_running "$(<"$xvfb_pid_file")" Xvfb; then
+    end_by_pid_file "$xvfb_pid_file" Xvfb
+    display=$DISPLAY
+    start_display no "${w}x${h}"
+  fi
+  restart_server
+  say "$dpi DPI, desktop ${w}x${h}; wineserver process $(<"$server_pid_file")"
+}
+
 start_bench() {
   local use_display=no pid
   [[ ${1:-} == --use-display ]] && use_display=yes
@@ -342,19 +393,8 @@ start_bench() {
 
   # The drive types and the desktop are read when the prefix's processes start: restart them,
   # under one server that stays for the whole run.
-  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
-  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1 || true
-  WINEPREFIX=$prefix setsid "$wineserver" -p -f </dev/null >>"$log" 2>&1 &
-  pid=$!
-  echo "$pid" >"$server_pid_file"
-  sleep 0.2
-  is_running "$pid" "$(basename "$wineserver")" || die "the persistent wineserver did not start (see $log)"
-  # From here the bench lives as long as its server.
-  [[ $i386 == 1 ]] && bsm_i386_hold "$i386_holder" "$pid"
-  # The first program after a server start brings up the background services; let that be
-  # this one rather than the first test.
-  win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
-  wait_for_desktop || die "the Wine desktop did not come up on $DISPLAY (see $log)"
+  restart_server
+  pid=$(<"$server_pid_file")
 
   local d_is=$cd_dir
   [[ $image_mounted == 1 ]] && d_is="the image $BSM_CD_IMAGE"
@@ -365,5 +405,6 @@ start_bench() {
 case ${1:-} in
   start) shift; start_bench "$@" ;;
   stop)  stop_bench; say "stopped" ;;
-  *)     echo "usage: $0 start [--use-display] | stop" >&2; exit 2 ;;
+  dpi)   shift; set_dpi "$@" ;;
+  *)     echo "usage: $0 start [--use-display] | stop | dpi N" >&2; exit 2 ;;
 esac

@@ -186,9 +186,10 @@ TEST_F(MenuTest, WindowHasItsCaptionFrameSizeAndItemsInPlace) {
       {ids::InstallForm::Label1, "BsmLabel", 152, 32, 0, 0, kInstallItem, true},
       {ids::InstallForm::Label2, "BsmLabel", 152, 96, 0, 0, "Install DirectX 3", full},
       {ids::InstallForm::Label3, "BsmLabel", 152, 160, 0, 0, "Exit", true},
-      {ids::InstallForm::BsmInstall, "Button", 8, 16, 129, 57, "", true},
-      {ids::InstallForm::DirectXInstall, "Button", 8, 80, 129, 57, "", full},
-      {ids::InstallForm::Exit, "Button", 8, 144, 129, 57, "", true},
+      // A picture button's text is its name, its item's (not drawn: e2e_access).
+      {ids::InstallForm::BsmInstall, "Button", 8, 16, 129, 57, kInstallItem, true},
+      {ids::InstallForm::DirectXInstall, "Button", 8, 80, 129, 57, "Install DirectX 3", full},
+      {ids::InstallForm::Exit, "Button", 8, 144, 129, 57, "Exit", true},
   };
   const auto controls = ui::Controls(main_);
   ASSERT_EQ(controls.size(), std::size(items));

@@ -332,6 +332,9 @@ int Run(Options o, const std::string& command, std::vector<std::string> a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Rectangles and points in the screen's own pixels, as the programs it drives draw in them,
+  // whatever the screen's DPI.
+  SetProcessDPIAware();
   Options o;
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
