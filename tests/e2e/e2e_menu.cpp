@@ -360,6 +360,13 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
     };
     if (s.happened) {
       ASSERT_TRUE(ui::WaitUntil(s.happened, kTimeout)) << "the step did not happen";
+      // What the menu does about it is done once it answers a sent message, and painted once
+      // its labels have had their paint.
+      DWORD_PTR result = 0;
+      ASSERT_TRUE(SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, kTimeout, &result));
+      for (int id : {ids::InstallForm::Label1, ids::InstallForm::Label2, ids::InstallForm::Label3}) {
+        RedrawWindow(Item(id), nullptr, nullptr, RDW_UPDATENOW);
+      }
       EXPECT_FALSE(ui::WaitUntil([&] { return !matches(); }, kSteadyWait)) << "the highlight changed";
     } else {
       ui::WaitUntil(matches, kTimeout);
