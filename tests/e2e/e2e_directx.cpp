@@ -199,6 +199,8 @@ struct LaunchCase {
   std::function<void(HWND dialog)> accept;
 };
 
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
+
 class LaunchTest : public DirectXTest, public testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(LaunchTest, StartsTheInstallerFromTheCdAndReturnsToTheMenu) {

@@ -2,7 +2,6 @@
 // as a player starts it, driven through the destination dialog and the copy dialog, and what
 // it leaves on the disk, in the registry and in the Start menu.
 #include <gtest/gtest.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <deque>

@@ -493,6 +493,8 @@ struct WrongTypeCase {
   std::string data;
 };
 
+void PrintTo(const WrongTypeCase& c, std::ostream* os) { *os << c.name; }
+
 class WrongTypeTest : public MenuTest, public testing::WithParamInterface<WrongTypeCase> {};
 
 TEST_P(WrongTypeTest, ErrorBoxEndsTheActivation) {

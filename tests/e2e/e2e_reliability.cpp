@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <shlobj.h>
 
 #include "e2e_gtest.h"
 #include "install/filecopy_ids.h"
@@ -761,9 +760,9 @@ INSTANTIATE_TEST_SUITE_P(
 // No "Programs" value under Shell Folders: the group goes into the Programs folder the shell
 // reports (not into a folder at the root of the CD's drive), and the uninstall finds it there.
 TEST_F(Reliability, NoProgramsValueUsesTheShellsProgramsFolder) {
-  char programs[MAX_PATH] = "";
-  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)));
-  const std::string group = std::string(programs) + "\\Brassmoor Demo";
+  const std::string programs = ShellProgramsFolder();
+  ASSERT_FALSE(programs.empty());
+  const std::string group = programs + "\\" + GameName(true);
   e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
   ASSERT_EQ(e2e::ReadStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs"), std::nullopt);
 

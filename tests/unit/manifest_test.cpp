@@ -93,6 +93,10 @@ struct FlagsCase {
   std::size_t count;
 };
 
+void PrintTo(const FlagsCase& c, std::ostream* os) {
+  *os << (c.isDemo ? "demo" : "full") << (c.minimumSetup ? ", minimum setup" : ", full setup");
+}
+
 class ManifestTest : public ::testing::TestWithParam<FlagsCase> {};
 
 TEST_P(ManifestTest, MatchesTheCompleteListForTheFlags) {
