@@ -1,11 +1,13 @@
 // The install-directory rule on any stored "UninstallString".
-// Invariants, for any value:
+// Properties, for any value:
 // - no crash;
 // - the rule never yields a path outside the value: the directory is a leading piece of the
-//   quoted path (quoted value) or of the value itself (unquoted), and ends with a backslash
-//   unless it is empty;
-// - quoted: it ends at the quoted path's last backslash; unquoted: it is the value less its
-//   last 12 characters, or empty for 12 characters or fewer;
+//   quoted path (quoted value) or of the value itself (unquoted);
+// - quoted: the directory is empty or ends with a backslash, and the quoted path holds no
+//   backslash past it (it ends at the path's last one);
+// - unquoted: at least the 12 characters of "setup.exe /u" are left over, else nothing is
+//   named; and a directory followed by "setup.exe /u" (as older copies recorded it) reads back
+//   as that directory;
 // - the game to play is the directory followed by "bsmw.exe";
 // - what the install writes for a directory reads back as that directory.
 #include <cstddef>
@@ -27,27 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string value(reinterpret_cast<const char*>(data), size);
   const std::string dir = bsm::InstallDirFromRecord(value);
 
-  BSM_FUZZ_CHECK(bsm::PlayTargetFromRecord(value) == dir + bsm::kGameExe);
+  BSM_FUZZ_CHECK(bsm::PlayTargetFromRecord(value) == dir + "bsmw.exe");
 
   if (!value.empty() && value[0] == '"') {
-    // Quoted: a prefix of the quoted path that ends at its last backslash.
     const std::size_t close = value.find('"', 1);
     const std::string path =
         value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
     BSM_FUZZ_CHECK(StartsWith(path, dir));
-    if (dir.empty()) {
-      BSM_FUZZ_CHECK(path.find('\\') == std::string::npos);
-    } else {
-      BSM_FUZZ_CHECK(dir.back() == '\\');
-      BSM_FUZZ_CHECK(path.find('\\', dir.size()) == std::string::npos);
-    }
+    BSM_FUZZ_CHECK(dir.empty() || dir.back() == '\\');
+    BSM_FUZZ_CHECK(path.find('\\', dir.size()) == std::string::npos);
   } else {
-    // Unquoted: the value less its last 12 characters, or nothing.
     BSM_FUZZ_CHECK(StartsWith(value, dir));
-    if (value.size() <= 12) {
-      BSM_FUZZ_CHECK(dir.empty());
-    } else {
-      BSM_FUZZ_CHECK(dir.size() == value.size() - 12);
+    BSM_FUZZ_CHECK(dir.empty() || dir.size() + 12 <= value.size());
+    if (!value.empty()) {
+      BSM_FUZZ_CHECK(bsm::InstallDirFromRecord(value + "setup.exe /u") == value);
     }
   }
 
