@@ -16,8 +16,8 @@
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
-#ifndef BSM_TEST_SETUP_UNIX
-#error "BSM_TEST_SETUP_UNIX: the Unix path of the setup.exe under test"
+#if !defined(BSM_TEST_SETUP_UNIX) || !defined(BSM_TEST_BUILD_EDITION)
+#error "BSM_TEST_SETUP_UNIX and BSM_TEST_BUILD_EDITION: this build's setup.exe (a Unix path) and its edition"
 #endif
 
 namespace e2e {
@@ -74,7 +74,15 @@ void ListInto(const std::string& dir, const std::string& prefix, bool recurse, b
 
 std::string SetupUnderTest() {
   const char* chosen = std::getenv("BSM_SETUP_UNDER_TEST");
-  return UnixToWindows(chosen && *chosen ? chosen : BSM_TEST_SETUP_UNIX);
+  if (chosen && *chosen) return UnixToWindows(chosen);
+  if (IsFullEdition() == (std::string(BSM_TEST_BUILD_EDITION) == "full")) {
+    return UnixToWindows(BSM_TEST_SETUP_UNIX);
+  }
+  const char* full = std::getenv("BSM_TEST_FULL_SETUP");
+  if (!full || !*full) {
+    throw std::runtime_error("the full edition is under test: set BSM_SETUP_UNDER_TEST or BSM_TEST_FULL_SETUP");
+  }
+  return UnixToWindows(full);
 }
 
 bool SetupIs32Bit() {
@@ -99,11 +107,14 @@ REGSAM RegistryView(HKEY root) {
 }
 
 bool IsFullEdition() {
-#if defined(BSM_TEST_FULL_EDITION) && BSM_TEST_FULL_EDITION
-  return true;
-#else
-  return false;
-#endif
+  static const bool full = [] {
+    const std::string edition = Env("BSM_TEST_EDITION", BSM_TEST_BUILD_EDITION);
+    if (edition != "demo" && edition != "full") {
+      throw std::runtime_error("BSM_TEST_EDITION must be demo or full, not \"" + edition + "\"");
+    }
+    return edition == "full";
+  }();
+  return full;
 }
 
 std::string Env(const char* name, const std::string& fallback) {

@@ -15,7 +15,7 @@
 namespace e2e {
 
 // The setup.exe under test, as a Windows path: $BSM_SETUP_UNDER_TEST (a Unix path) when set,
-// else the one built beside these tests.
+// else the one built beside these tests or, for the other edition, $BSM_TEST_FULL_SETUP.
 std::string SetupUnderTest();
 // True when the setup.exe under test is a 32-bit program (PE32).
 bool SetupIs32Bit();
@@ -23,7 +23,8 @@ bool SetupIs32Bit();
 // is a 32-bit program (its HKLM\SOFTWARE is WOW6432Node), else 0. Every registry helper below
 // uses it; a test that opens HKLM itself adds it to the access it asks for.
 REGSAM RegistryView(HKEY root);
-// True when these tests were built for the full edition.
+// True when the program under test is expected to be the full edition: $BSM_TEST_EDITION
+// ("demo" or "full"), or else the edition of the build these tests belong to.
 bool IsFullEdition();
 
 // The sample CD's drive and root ("D:\").
