@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "forms/forms.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
@@ -576,6 +577,52 @@ void CleanMachine() {
   RemoveTree(GroupFolder(true));
   RemoveTree(GroupFolder(false));
   ClearStubRuns();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pictures stored in setup.exe.
+
+StoredPicture::StoredPicture(const char* name) {
+  program_ = LoadLibraryExA(SetupUnderTest().c_str(), nullptr,
+                            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!program_) throw std::runtime_error("cannot read the resources of " + SetupUnderTest());
+  bitmap_ = forms::LoadPicture(program_, name).release();
+  if (!bitmap_) {
+    FreeLibrary(program_);
+    throw std::runtime_error(std::string("no picture ") + name + " in " + SetupUnderTest());
+  }
+  BITMAP info = {};
+  GetObjectA(bitmap_, sizeof info, &info);
+  width_ = info.bmWidth;
+  height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  dc_ = CreateCompatibleDC(nullptr);
+  old_ = SelectObject(dc_, bitmap_);
+}
+
+StoredPicture::~StoredPicture() {
+  SelectObject(dc_, old_);
+  DeleteDC(dc_);
+  DeleteObject(bitmap_);
+  FreeLibrary(program_);
+}
+
+bool StoredPicture::Between(COLORREF colour, int x, int y) const {
+  int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const COLORREF c = At(std::clamp(x + dx, 0, width_ - 1), std::clamp(y + dy, 0, height_ - 1));
+      const int channels[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+      for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], channels[k]);
+        high[k] = std::max(high[k], channels[k]);
+      }
+    }
+  }
+  const int channels[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  for (int k = 0; k < 3; ++k) {
+    if (channels[k] < low[k] || channels[k] > high[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace e2e

@@ -157,4 +157,29 @@ std::string LabelColour(HWND label);
 // before. False after `timeoutMs`. Leaves the pointer on the Exit label.
 bool MenuAnswersThePointer(HWND menu, DWORD timeoutMs);
 
+// ---- A picture stored in setup.exe (by its resource name: "BACKGROUND", "GLYPH_INSTALL",
+// "GLYPH_DIRECTX", "GLYPH_EXIT"), unpacked by the form library's own loader as the program
+// unpacks it, and the colour of each of its pixels.
+class StoredPicture {
+ public:
+  explicit StoredPicture(const char* name);
+  ~StoredPicture();
+  StoredPicture(const StoredPicture&) = delete;
+  StoredPicture& operator=(const StoredPicture&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  // Whether `colour` lies, channel by channel, between the darkest and the brightest of the
+  // pixels around (x, y): what any smoothing filter makes of them.
+  bool Between(COLORREF colour, int x, int y) const;
+
+ private:
+  HMODULE program_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
 }  // namespace e2e
