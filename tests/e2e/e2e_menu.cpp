@@ -464,8 +464,9 @@ const PlayCase kPlays[] = {
     {"UnquotedRecord", true, "C:\\Games\\Bsm\\setup.exe /u", "C:\\Games\\Bsm", "C:\\Games\\Bsm\\bsmw.exe"},
     {"PathWithBlanks", true, "\"C:\\Program Files\\Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm",
      "C:\\Program Files\\Bsm\\bsmw.exe"},
-    // The rule cuts by count: "D:\Games\x.exe" names the directory "D:".
-    {"CutByCount", true, "D:\\Games\\x.exe", "", "D:bsmw.exe"},
+    // The rule cuts by count, and what is left must end with a separator: "D:\Games\x.exe"
+    // ("D:" once cut) names no directory, so the game is "bsmw.exe" beside the menu.
+    {"CutByCountLeavesNoSeparator", true, "D:\\Games\\x.exe", "", "bsmw.exe"},
     // No directory at all: "bsmw.exe", found beside the menu on the CD.
     {"KeyWithoutValues", false, "", "", "bsmw.exe"},
     {"ShortValue", true, "C:\\x.exe", "", "bsmw.exe"},

@@ -765,6 +765,11 @@ INSTANTIATE_TEST_SUITE_P(
         // As older copies wrote it: the directory is the value less its last 12 characters.
         RecordCase{"Unquoted", [] { SetUninstallString("c:\\Program Files\\Bsm\\setup.exe /u"); }, nullptr,
                    "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        // Written with forward slashes (by hand, or by an earlier copy): read as backslashes.
+        RecordCase{"QuotedForwardSlashes", [] { SetUninstallString("\"c:/Program Files/Bsm/setup.exe\" /u"); },
+                   nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        RecordCase{"UnquotedForwardSlashes", [] { SetUninstallString("c:/Program Files/Bsm/setup.exe /u"); },
+                   nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
         // Not a text: the registry's error at every start; Play starts nothing; the uninstall
         // is never offered and nothing is removed.
         RecordCase{"WrongType",

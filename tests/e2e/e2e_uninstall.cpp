@@ -389,7 +389,11 @@ INSTANTIATE_TEST_SUITE_P(Values, UninstallRecordWithoutDirectory,
                                            ".\\setup.exe /u",                // the current folder
                                            "C:setup.exe /u",                 // the drive's current folder
                                            "\\setup.exe /u",                 // the current drive's root
-                                           "C:\\No Such Folder\\setup.exe /u"));  // rooted, not there
+                                           "C:\\No Such Folder\\setup.exe /u",  // rooted, not there
+                                           // Unquoted, and what precedes "setup.exe /u" does not
+                                           // end with a separator, though it names a folder:
+                                           // C:\Decoy\sfx is no directory of the game's.
+                                           "C:\\Decoy\\sfxsetup.exe /u"));
 
 // A record whose command is not a text: the registry's error, and nothing removed, the record
 // included. Met at the start, the error ends the menu's activation before it reads "/u", so

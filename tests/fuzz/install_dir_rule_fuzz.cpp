@@ -2,16 +2,18 @@
 // Invariants, for any value:
 // - no crash;
 // - the rule never yields a path outside the value: the directory is a leading piece of the
-//   quoted path (quoted value) or of the value itself (unquoted), and ends with a backslash
-//   unless it is empty;
-// - quoted: it ends at the quoted path's last backslash; unquoted: it is the value less its
-//   last 12 characters, or empty for 12 characters or fewer;
+//   quoted path (quoted value) or of the value itself (unquoted), read with "\" for every "/",
+//   and ends with a backslash unless it is empty;
+// - quoted: it ends at the quoted path's last separator; unquoted: it is the value less its
+//   last 12 characters when that ends with a separator, or empty (also for 12 characters or
+//   fewer); a "/" right after a blank starts a switch and is no separator;
 // - the game to play is the directory followed by "bsmw.exe";
 // - what the install writes for a directory reads back as that directory.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "app/paths.h"
 #include "menu/install_record_rules.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -28,26 +30,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string dir = bsm::InstallDirFromRecord(value);
 
   BSM_FUZZ_CHECK(bsm::PlayTargetFromRecord(value) == dir + bsm::kGameExe);
+  BSM_FUZZ_CHECK(dir.find('/') == std::string::npos);
+  BSM_FUZZ_CHECK(dir.empty() || dir.back() == '\\');
 
   if (!value.empty() && value[0] == '"') {
-    // Quoted: a prefix of the quoted path that ends at its last backslash.
+    // Quoted: a prefix of the quoted path that ends at its last separator.
     const std::size_t close = value.find('"', 1);
-    const std::string path =
-        value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    BSM_FUZZ_CHECK(StartsWith(path, dir));
-    if (dir.empty()) {
-      BSM_FUZZ_CHECK(path.find('\\') == std::string::npos);
-    } else {
-      BSM_FUZZ_CHECK(dir.back() == '\\');
-      BSM_FUZZ_CHECK(path.find('\\', dir.size()) == std::string::npos);
-    }
+    const std::string path = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    BSM_FUZZ_CHECK(StartsWith(bsm::WithBackslashes(path), dir));
+    const std::size_t last = bsm::LastSeparator(path);
+    BSM_FUZZ_CHECK(dir.size() == (last == std::string::npos ? 0 : last + 1));
   } else {
-    // Unquoted: the value less its last 12 characters, or nothing.
-    BSM_FUZZ_CHECK(StartsWith(value, dir));
-    if (value.size() <= 12) {
+    // Unquoted: the value less its last 12 characters when that ends with a separator, or
+    // nothing.
+    const std::string cut = value.size() <= 12 ? std::string() : value.substr(0, value.size() - 12);
+    if (cut.empty() || bsm::LastSeparator(cut) != cut.size() - 1) {
       BSM_FUZZ_CHECK(dir.empty());
     } else {
-      BSM_FUZZ_CHECK(dir.size() == value.size() - 12);
+      BSM_FUZZ_CHECK(dir == bsm::WithBackslashes(cut));
     }
   }
 
@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ch != '"') installDir += ch;
   }
   installDir += '\\';
-  BSM_FUZZ_CHECK(bsm::InstallDirFromRecord(bsm::UninstallCommandFor(installDir)) == installDir);
+  BSM_FUZZ_CHECK(bsm::InstallDirFromRecord(bsm::UninstallCommandFor(installDir)) ==
+                 bsm::WithBackslashes(installDir));
   return 0;
 }
