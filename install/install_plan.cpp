@@ -14,6 +14,39 @@ std::string TrimmedDestination(const std::string& typed) {
   return trimmed;
 }
 
+namespace {
+
+bool HasDevicePrefix(const std::string& path) {
+  return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+         (path[2] == '?' || path[2] == '.') && IsSeparator(path[3]);
+}
+
+bool IsRefusedInName(unsigned char c) {
+  return c < 32 || c == '"' || c == '<' || c == '>' || c == '|' || c == '*' || c == '?';
+}
+
+bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool HasRefusedCharacter(const std::string& path) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (IsRefusedInName(static_cast<unsigned char>(c))) return true;
+    if (c == ':' && !(i == 1 && IsDriveLetter(path[0]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CheckedDestination CheckDestination(const std::string& typed) {
+  if (typed.empty()) return {DestinationFault::Empty, {}};
+  if (HasDevicePrefix(typed)) return {DestinationFault::DevicePath, {}};
+  if (HasRefusedCharacter(typed)) return {DestinationFault::RefusedCharacter, {}};
+  const std::string destination = TrimmedDestination(WithBackslashes(typed));
+  if (!IsFullDestination(destination)) return {DestinationFault::NotFullPath, {}};
+  return {DestinationFault::None, destination};
+}
+
 bool IsFullDestination(const std::string& destination) {
   return IsRootedDirectory(WithTrailingBackslash(destination));
 }

@@ -21,6 +21,29 @@ std::string TrimmedDestination(const std::string& typed);
 // share ("\\server\share"). Any other would be taken from the folder the program runs in.
 bool IsFullDestination(const std::string& destination);
 
+// What stands against a destination as the player typed it, checked in this order.
+enum class DestinationFault {
+  None,
+  Empty,
+  // "\\?\" or "\\.\" (either slash): a raw or device path, which bypasses what the system
+  // does with ordinary names.
+  DevicePath,
+  // A character the system refuses in names: " < > | * ?, a control character, or a ":" other
+  // than the one after the drive letter. A '"' would also end the quoted path in the record.
+  RefusedCharacter,
+  // Not from a drive's root or a share: it would be taken from the folder the program runs in.
+  NotFullPath,
+};
+
+struct CheckedDestination {
+  DestinationFault fault = DestinationFault::None;
+  // Without a fault: the destination the run uses, with backslashes for every "/" and the
+  // trailing blanks and dots of its last name dropped.
+  std::string path;
+};
+
+CheckedDestination CheckDestination(const std::string& typed);
+
 // The directories to create for a destination as typed, shortest first: every prefix that
 // ends with a "\" at position 4 or later (counting from 1; positions 1 to 3 hold the drive
 // root), then the destination itself.

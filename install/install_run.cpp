@@ -24,6 +24,12 @@ constexpr char kDestinationNeeded[] = "Please enter the directory to install Bra
 constexpr char kFullPathNeeded[] =
     "Please enter the full path of the directory to install Brassmoor into, such as "
     "c:\\Program Files\\Bsm.";
+constexpr char kOrdinaryPathNeeded[] =
+    "Please enter an ordinary directory to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm: a path that begins with \\\\?\\ or \\\\.\\ is not accepted.";
+constexpr char kRefusedCharacters[] =
+    "Please enter a directory whose name holds none of the characters \" < > | * ? and no colon "
+    "but the one after the drive letter.";
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 
@@ -116,18 +122,22 @@ void TInstallForm::InstallAction() {
     forms::MessageDlg(kAbortQuestion, forms::MsgDlgType::Confirmation, forms::mbYesNo, 0);
     return;
   }
-  if (GetInstallDirs->Destination.Text().empty()) {
-    forms::MessageDlg(kDestinationNeeded, forms::MsgDlgType::Error, forms::mbOK, 0);
+  // Nothing is made for a destination the system would misread. A relative path would be taken
+  // from the folder the program runs in, the CD's; a '"' would end the record's quoted path.
+  const bsm::CheckedDestination destination = bsm::CheckDestination(GetInstallDirs->Destination.Text());
+  const char* refusal = nullptr;
+  switch (destination.fault) {
+    case bsm::DestinationFault::None: break;
+    case bsm::DestinationFault::Empty: refusal = kDestinationNeeded; break;
+    case bsm::DestinationFault::DevicePath: refusal = kOrdinaryPathNeeded; break;
+    case bsm::DestinationFault::RefusedCharacter: refusal = kRefusedCharacters; break;
+    case bsm::DestinationFault::NotFullPath: refusal = kFullPathNeeded; break;
+  }
+  if (refusal) {
+    forms::MessageDlg(refusal, forms::MsgDlgType::Error, forms::mbOK, 0);
     return;
   }
-  // Trailing blanks and dots go, as the system drops them from the folder it makes. A relative
-  // path would be taken from the folder the program runs in, the CD's: refused.
-  const std::string destination = bsm::TrimmedDestination(GetInstallDirs->Destination.Text());
-  if (!bsm::IsFullDestination(destination)) {
-    forms::MessageDlg(kFullPathNeeded, forms::MsgDlgType::Error, forms::mbOK, 0);
-    return;
-  }
-  InstallDir = destination;
+  InstallDir = destination.path;
   MinimumSetup = GetInstallDirs->MinimumInstall.Checked();
   CenterOverMainForm(*CopyDlg);
   CopyDlg->ShowModal();

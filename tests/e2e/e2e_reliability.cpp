@@ -56,6 +56,12 @@ constexpr char kNotCopiedHead[] = "These files could not be copied:\n";
 constexpr char kNeedFullPath[] =
     "Please enter the full path of the directory to install Brassmoor into, such as "
     "c:\\Program Files\\Bsm.";
+constexpr char kRefusedCharacters[] =
+    "Please enter a directory whose name holds none of the characters \" < > | * ? and no colon "
+    "but the one after the drive letter.";
+constexpr char kOrdinaryPathNeeded[] =
+    "Please enter an ordinary directory to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm: a path that begins with \\\\?\\ or \\\\.\\ is not accepted.";
 constexpr char kComplete[] = "Uninstall complete";
 constexpr char kFilesNotFound[] =
     "Uninstall complete\n\nThe game's files were not found and were left in place.";
@@ -437,13 +443,44 @@ INSTANTIATE_TEST_SUITE_P(
                                                             ERROR_PATH_NOT_FOUND, IDABORT)};
                         },
                         kAborted, "", [] { EXPECT_FALSE(DirExists("C:\\LongPath")); }},
-        // A character the file system refuses.
+        // Characters the system refuses in names: refused with a message before anything is
+        // made. A '"' would also end the record's quoted path and point a later uninstall at
+        // another folder; a ':' past the drive names a stream of a file.
         DestinationCase{"RefusedCharacter", [] { return std::string("c:\\a|b"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("c:\\a")); }},
+        DestinationCase{"DoubleQuote", [] { return std::string("c:\\Games\\Bsm\" c:\\Bsm\\x"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
                         [] {
-                          return std::vector<Box>{
-                              CopyError(kFirstOnCd, "c:\\a|b\\" + kFirst, ERROR_INVALID_NAME, IDABORT)};
-                        },
-                        kAborted, "", [] { EXPECT_FALSE(DirExists("c:\\a")); }},
+                          EXPECT_FALSE(DirExists("c:\\Games"));
+                          EXPECT_FALSE(DirExists("c:\\Bsm"));
+                        }},
+        DestinationCase{"ColonPastTheDrive", [] { return std::string("c:\\Games:Bsm"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("c:\\Games") || FileExists("c:\\Games")); }},
+        // Raw and device paths, which the system takes past its ordinary handling of names.
+        DestinationCase{"RawPath", [] { return std::string("\\\\?\\c:\\Bsm"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kOrdinaryPathNeeded, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("c:\\Bsm")); }},
+        DestinationCase{"DevicePath", [] { return std::string("\\\\.\\c:\\Bsm"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kOrdinaryPathNeeded, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("c:\\Bsm")); }},
+        // Forward slashes, as players type them: the folders, the record and the links carry
+        // backslashes, as for the backslash twin (its uninstall: the test
+        // ForwardSlashInstallUninstallsLikeItsBackslashTwin).
+        DestinationCase{"ForwardSlashes", [] { return std::string("C:/Games/Bsm"); }, nullptr, nullptr, kSucceeded,
+                        "C:\\Games\\Bsm\\",
+                        [] {
+                          EXPECT_EQ(e2e::ListDirs("C:\\Games"), std::vector<std::string>{"Bsm"});
+                          EXPECT_EQ(e2e::ListDirs("C:\\Games\\Bsm"), (std::vector<std::string>{"Ads", "Music", "sfx"}));
+                          for (const char* name : {"\\Brassmoor Demo.lnk", "\\Uninstall.lnk"}) {
+                            const auto link = e2e::ReadShellLink(Group() + name);
+                            ASSERT_TRUE(link.has_value()) << name;
+                            EXPECT_EQ(link->workingDir, "C:\\Games\\Bsm\\") << name;
+                            EXPECT_EQ(link->target.rfind("C:\\Games\\Bsm\\", 0), 0u) << link->target;
+                            EXPECT_EQ(link->target.find('/'), std::string::npos) << link->target;
+                          }
+                        }},
         // Trailing blanks and dots, which the system drops from a folder's name: the game goes
         // into the folder the system makes, and the record names that folder.
         DestinationCase{"TrailingBlanksAndDots", [] { return std::string("c:\\Games\\Bsm. . "); }, nullptr, nullptr,
@@ -473,6 +510,20 @@ TEST_F(Reliability, DriveRootInstallUninstallsOnlyTheGame) {
   EXPECT_EQ(UninstallFrom("c:\\"), kComplete);
   for (const std::string& e : Entries()) EXPECT_EQ(FileExists("C:\\" + e), e == "setup.exe") << e;
   EXPECT_EQ(e2e::ListDirs("C:\\"), rootFoldersBefore);
+  ExpectRecordAndGroup("");
+}
+
+// A game installed into a destination typed with forward slashes uninstalls like its backslash
+// twin: the game's files go, the player's stay.
+TEST_F(Reliability, ForwardSlashInstallUninstallsLikeItsBackslashTwin) {
+  InstallThrough("C:/Games/Bsm");
+  if (HasFatalFailure()) return;
+  const std::string dir = "C:\\Games\\Bsm\\";
+  ExpectRecordAndGroup(dir);
+  e2e::WriteWholeFile(dir + "SAVEGAME.SAV", "the player's saved game");
+  EXPECT_EQ(UninstallFrom(dir), kComplete);
+  EXPECT_EQ(e2e::ListFiles(dir), (std::vector<std::string>{"SAVEGAME.SAV", "setup.exe"}));
+  EXPECT_TRUE(e2e::ListDirs(dir).empty());
   ExpectRecordAndGroup("");
 }
 

@@ -70,6 +70,61 @@ TEST(InstallPlan, FullDestinationsStartAtADriveRootOrAShare) {
   }
 }
 
+struct CheckCase {
+  std::string typed;
+  DestinationFault fault;
+  std::string path;  // without a fault
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << "[" << c.typed << "]"; }
+
+class CheckDestinationTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckDestinationTest, RefusesWhatTheSystemWouldMisreadAndSpellsTheRestWithBackslashes) {
+  const CheckCase& c = GetParam();
+  const CheckedDestination checked = CheckDestination(c.typed);
+  EXPECT_EQ(checked.fault, c.fault) << "[" << c.typed << "]";
+  EXPECT_EQ(checked.path, c.path) << "[" << c.typed << "]";
+}
+
+using F = DestinationFault;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckDestinationTest,
+    ::testing::Values(
+        CheckCase{"c:\\Program Files\\Bsm", F::None, "c:\\Program Files\\Bsm"},
+        CheckCase{"\\\\server\\share\\Bsm", F::None, "\\\\server\\share\\Bsm"},
+        CheckCase{"c:\\Games\\Bsm. . ", F::None, "c:\\Games\\Bsm"},
+        // Forward slashes are separators too: one spelling from here on.
+        CheckCase{"C:/Games/Bsm", F::None, "C:\\Games\\Bsm"},
+        CheckCase{"C:/Games\\Bsm/", F::None, "C:\\Games\\Bsm\\"},
+        CheckCase{"c:/", F::None, "c:\\"},
+        CheckCase{"//server/share/Bsm", F::None, "\\\\server\\share\\Bsm"},
+        CheckCase{"C:/Games/Bsm. ", F::None, "C:\\Games\\Bsm"},
+        CheckCase{"", F::Empty, ""},
+        // Raw and device paths, with either slash.
+        CheckCase{"\\\\?\\c:\\Bsm", F::DevicePath, ""}, CheckCase{"\\\\.\\c:\\Bsm", F::DevicePath, ""},
+        CheckCase{"//?/c:/Bsm", F::DevicePath, ""}, CheckCase{"\\/./PhysicalDrive0", F::DevicePath, ""},
+        CheckCase{"\\\\.\\", F::DevicePath, ""},
+        // A server whose name only begins with "." is no device.
+        CheckCase{"\\\\.x\\share", F::None, "\\\\.x\\share"},
+        // Characters the system refuses in names, anywhere.
+        CheckCase{"c:\\Games\\Bsm\" /x", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a<b", F::RefusedCharacter, ""}, CheckCase{"c:\\a>b", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a|b", F::RefusedCharacter, ""}, CheckCase{"c:\\a*", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a?", F::RefusedCharacter, ""}, CheckCase{"c:\\a\tb", F::RefusedCharacter, ""},
+        CheckCase{std::string("c:\\a\x01", 5), F::RefusedCharacter, ""},
+        // A colon only after the drive letter.
+        CheckCase{"c:\\Games:Bsm", F::RefusedCharacter, ""}, CheckCase{"c::\\Bsm", F::RefusedCharacter, ""},
+        CheckCase{":\\Bsm", F::RefusedCharacter, ""}, CheckCase{"1:\\Bsm", F::RefusedCharacter, ""},
+        CheckCase{"\\\\server\\share:x", F::RefusedCharacter, ""},
+        CheckCase{"c:/Bsm:x", F::RefusedCharacter, ""},
+        // Nothing refused, but relative: taken from the folder the program runs in.
+        CheckCase{"Games\\Bsm", F::NotFullPath, ""}, CheckCase{"Games/Bsm", F::NotFullPath, ""},
+        CheckCase{"c:Games", F::NotFullPath, ""}, CheckCase{"/Games/Bsm", F::NotFullPath, ""},
+        CheckCase{". .", F::NotFullPath, ""}, CheckCase{" ", F::NotFullPath, ""},
+        // Names of other scripts (UTF-8) are ordinary names.
+        CheckCase{"c:\\Spiele\\\xC3\x9C\xCE\xB2", F::None, "c:\\Spiele\\\xC3\x9C\xCE\xB2"}));
+
 TEST(InstallPlan, SubfoldersMusicOnlyForTheFullSetup) {
   EXPECT_EQ(SubfoldersToCreate("c:\\Program Files\\Bsm\\", false),
             (Strings{"c:\\Program Files\\Bsm\\Music", "c:\\Program Files\\Bsm\\Ads",
