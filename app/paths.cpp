@@ -37,4 +37,9 @@ std::string::size_type LastSeparator(const std::string& text) {
   return std::string::npos;
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 }  // namespace bsm

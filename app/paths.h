@@ -24,4 +24,8 @@ bool IsSeparator(char c);
 // such as "/u"; it cannot close a name, since no name ends with a blank.
 std::string::size_type LastSeparator(const std::string& text);
 
+// The folder part of a path, up to and including its last "\" ("ads\" for "ads\BILL1.PCX",
+// "D:\" for "D:\setup.exe"); "" when it has none.
+std::string FolderOf(const std::string& path);
+
 }  // namespace bsm

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/module_path.h"
 #include "app/setup_state.h"
 #include "app/text.h"
 #include "forms/dialogs.h"
@@ -65,15 +66,6 @@ std::set<std::string> EntriesPresent(const std::string& installDir,
     } while (FindNextFileA(find.get(), &found));
   }
   return present;
-}
-
-std::string FullPath(const std::string& path) {
-  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::string full(size, '\0');
-  const DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
-  full.resize(length < size ? length : 0);
-  return full.empty() ? path : full;
 }
 
 // Copies one file and clears what attributes came with it; 0 or the system's error code.
@@ -184,11 +176,13 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
   BuildFileList();
   const int count = FileList->Count();
   const std::set<std::string> present = EntriesPresent(InstallDir, FileList->Items());
+  // The CD's files lie beside the running program, whatever folder it was started in.
+  const std::string cd = OwnFolder();
   for (int i = 0; i < count; ++i) {
     const std::string& entry = (*FileList)[i];
     CopyDlg->ShowEntry(i, count, entry);
     const std::string target = InstallDir + entry;
-    const std::string source = ".\\" + entry;
+    const std::string source = cd + entry;
     const bool existed = present.count(bsm::Lower(entry)) != 0;
     for (;;) {
       const DWORD error = CopyOneFile(target, source);
@@ -201,7 +195,7 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
       if (!existed) DeleteFileA(target.c_str());
       CopyDlg->ShowEntry(i, count, entry, true);
       const int answer = forms::MessageDlg(
-          bsm::CopyFailedMessage(FullPath(source), target, forms::SystemErrorText(error)),
+          bsm::CopyFailedMessage(source, target, forms::SystemErrorText(error)),
           forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
       if (answer == forms::mrRetry) continue;
       if (answer != forms::mrIgnore) {

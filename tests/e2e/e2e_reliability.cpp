@@ -527,6 +527,25 @@ TEST_F(Reliability, ForwardSlashInstallUninstallsLikeItsBackslashTwin) {
   ExpectRecordAndGroup("");
 }
 
+// Started from another folder (a player on drive C: types R:\setup.exe in a command prompt), the
+// program still reads the game's files from the CD it lies on.
+TEST_F(Reliability, StartedFromAnotherFolderReadsTheCdBesideIt) {
+  ASSERT_TRUE(HavePrivateCd()) << "no private CD R: (tests/e2e/reliability_drives.sh up)";
+  // The working directory holds a file of a manifest name, which must not be taken.
+  e2e::MakeDirs("C:\\X");
+  e2e::WriteWholeFile("C:\\X\\" + kFirst, "not the game's");
+  HWND menu = Start(std::string(kPrivateCd) + "setup.exe", "C:\\X", kMenuCaption);
+  ChooseDestination(menu, NoSlash(kDefaultDir));
+  HWND copyDlg = CopyDialog();
+  ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
+  ExpectNoBox();
+  CloseCopyDialog(copyDlg);
+  CloseGroupWindow();
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  ExpectInstalled(kDefaultDir, Entries());
+  ExpectRecordAndGroup(kDefaultDir);
+}
+
 // =============================================================================================
 // The CD: one entry of the private CD spoilt; the default destination.
 

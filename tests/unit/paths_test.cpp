@@ -53,6 +53,13 @@ TEST(Paths, LastSeparatorSkipsSwitches) {
   EXPECT_EQ(LastSeparator(""), std::string::npos);
 }
 
+TEST(Paths, FolderOfIsThePartBeforeTheLastBackslash) {
+  EXPECT_EQ(FolderOf("ads\\BILL1.PCX"), "ads\\");
+  EXPECT_EQ(FolderOf("core.kvd"), "");
+  EXPECT_EQ(FolderOf("a\\b\\c"), "a\\b\\");
+  EXPECT_EQ(FolderOf("D:\\setup.exe"), "D:\\");
+}
+
 TEST(Text, LowerFoldsAsciiLettersOnly) {
   EXPECT_EQ(Lower("C:\\Program Files\\BSM\\Bill6.PCX"), "c:\\program files\\bsm\\bill6.pcx");
   // Bytes of other scripts (UTF-8 here) pass unchanged: no locale decides over a file name.
