@@ -141,8 +141,9 @@ void TInstallForm::DoInstall() {
   PrepareFolders(trail);
   CheckFreeSpace();
   const CopyOutcome outcome = CopyFiles(trail);
-  if (outcome.aborted) {
-    // Nothing of this run stays behind, and nothing claims an installation.
+  if (outcome.aborted || outcome.copied == 0) {
+    // Nothing of this run stays behind, and nothing claims an installation: nor when every
+    // file was left out, which installs no game.
     trail.Undo();
     CopyDlg->ShowAborted();
     return;
@@ -188,6 +189,7 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
       const DWORD error = CopyOneFile(target, source);
       if (error == ERROR_SUCCESS) {
         if (!existed) trail.CreatedFile(target);
+        ++outcome.copied;
         break;
       }
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a

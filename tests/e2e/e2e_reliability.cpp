@@ -481,6 +481,19 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(link->target.find('/'), std::string::npos) << link->target;
                           }
                         }},
+        // Every file left out (the player chose Ignore each time): nothing was installed, so
+        // nothing stays and nothing claims an installation, as after Abort.
+        DestinationCase{"EveryFileIgnored", [] { return std::string(kScratchFile); },
+                        [] { e2e::WriteWholeFile(kScratchFile, "the player's file"); },
+                        [] {
+                          std::vector<Box> boxes;
+                          for (const std::string& e : Entries()) {
+                            boxes.push_back(CopyError(kPrivateCd + e, std::string(kScratchFile) + "\\" + e,
+                                                      ERROR_PATH_NOT_FOUND, IDIGNORE));
+                          }
+                          return boxes;
+                        },
+                        kAborted, "", [] { EXPECT_EQ(e2e::ReadWholeFile(kScratchFile), "the player's file"); }},
         // Trailing blanks and dots, which the system drops from a folder's name: the game goes
         // into the folder the system makes, and the record names that folder.
         DestinationCase{"TrailingBlanksAndDots", [] { return std::string("c:\\Games\\Bsm. . "); }, nullptr, nullptr,
