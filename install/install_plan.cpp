@@ -1,6 +1,7 @@
 #include "install/install_plan.h"
 
 #include "app/paths.h"
+#include "app/text.h"
 
 namespace bsm {
 
@@ -98,6 +99,17 @@ std::string LowSpaceMessage(bool minimumSetup) {
 int ProgressPosition(std::size_t index, std::size_t count) {
   if (count == 0) return 0;
   return static_cast<int>((index * 100) / count);
+}
+
+void FilesBefore::Listed(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) present_.insert(Lower(folder + name));
+}
+
+void FilesBefore::Unknown(const std::string& folder) { unknownFolders_.insert(Lower(folder)); }
+
+bool FilesBefore::MayHaveExisted(const std::string& entry) const {
+  const std::string key = Lower(entry);
+  return present_.count(key) != 0 || unknownFolders_.count(Lower(FolderOf(entry))) != 0;
 }
 
 std::string CopyFailedMessage(const std::string& source, const std::string& target,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,25 @@ std::string LowSpaceMessage(bool minimumSetup);
 
 // The progress-bar position while entry `index` of `count` is copied: (index * 100) div count.
 int ProgressPosition(std::size_t index, std::size_t count);
+
+// Which files of the manifest were in the install directory before the copy, as far as the
+// listings of its folders could tell. A file the run copies over one that was there already is
+// the player's to keep when the run is aborted; so is one whose folder could not be listed, as
+// nobody knows whether it was there.
+class FilesBefore {
+ public:
+  // `folder` ("" or "ads\") was listed whole and holds these file names; a folder that is
+  // not there is listed as empty.
+  void Listed(const std::string& folder, const std::vector<std::string>& names);
+  // `folder` is there but could not be listed.
+  void Unknown(const std::string& folder);
+  // True unless the entry's file was known to be absent.
+  bool MayHaveExisted(const std::string& entry) const;
+
+ private:
+  std::set<std::string> present_;         // entries, lower-cased
+  std::set<std::string> unknownFolders_;  // lower-cased
+};
 
 // The error shown when a file cannot be copied: what failed, then the system's reason.
 std::string CopyFailedMessage(const std::string& source, const std::string& target,

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/module_path.h"
+#include "app/paths.h"
 #include "app/setup_state.h"
-#include "app/text.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
 #include "install/file_list.h"
@@ -46,26 +46,38 @@ std::int64_t DiskFree(int number) {
   return static_cast<std::int64_t>(available.QuadPart);
 }
 
-// The entries whose files are in the install directory already, lower-cased (names on the disk
-// are compared without regard to case). Read with one listing per folder before the copy: asked
-// one by one, a name that is not there costs more than copying a small file under Wine, which
-// looks through the whole folder for it.
-std::set<std::string> EntriesPresent(const std::string& installDir,
-                                     const std::vector<std::string>& entries) {
+// What the install directory held before the copy, read with one listing per folder: asked one
+// by one, a name that is not there costs more than copying a small file under Wine, which looks
+// through the whole folder for it. A folder that is there but cannot be listed is unknown, not
+// empty.
+bsm::FilesBefore ListFilesBefore(const std::string& installDir,
+                                 const std::vector<std::string>& entries) {
   std::set<std::string> folders;
-  for (const std::string& e : entries) folders.insert(e.substr(0, e.find_last_of('\\') + 1));
-  std::set<std::string> present;
+  for (const std::string& e : entries) folders.insert(bsm::FolderOf(e));
+  bsm::FilesBefore before;
   for (const std::string& folder : folders) {
     WIN32_FIND_DATAA found;
     forms::ScopedFindHandle find(FindFirstFileA((installDir + folder + "*").c_str(), &found));
-    if (!find) continue;  // no such folder: nothing in it either
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        present.insert(bsm::Lower(folder + found.cFileName));
+    if (!find) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        before.Listed(folder, {});  // no such folder: nothing in it either
+      } else {
+        before.Unknown(folder);
       }
+      continue;
+    }
+    std::vector<std::string> names;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
     } while (FindNextFileA(find.get(), &found));
+    if (GetLastError() == ERROR_NO_MORE_FILES) {
+      before.Listed(folder, names);
+    } else {
+      before.Unknown(folder);  // the listing broke off: what it missed is not known
+    }
   }
-  return present;
+  return before;
 }
 
 // Copies one file and clears what attributes came with it; 0 or the system's error code.
@@ -176,7 +188,7 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
   const ScopedFileList list;
   BuildFileList();
   const int count = FileList->Count();
-  const std::set<std::string> present = EntriesPresent(InstallDir, FileList->Items());
+  const bsm::FilesBefore before = ListFilesBefore(InstallDir, FileList->Items());
   // The CD's files lie beside the running program, whatever folder it was started in.
   const std::string cd = OwnFolder();
   for (int i = 0; i < count; ++i) {
@@ -184,7 +196,7 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
     CopyDlg->ShowEntry(i, count, entry);
     const std::string target = InstallDir + entry;
     const std::string source = cd + entry;
-    const bool existed = present.count(bsm::Lower(entry)) != 0;
+    const bool existed = before.MayHaveExisted(entry);
     for (;;) {
       const DWORD error = CopyOneFile(target, source);
       if (error == ERROR_SUCCESS) {

@@ -263,5 +263,28 @@ TEST(InstallPlan, CopyFailureTextsNameTheFiles) {
   EXPECT_LT(first, second);
 }
 
+// What an abort may take away: only files known to have been absent before the copy.
+TEST(InstallPlan, FilesBeforeKnowsOnlyWhatWasListed) {
+  FilesBefore before;
+  before.Listed("", {"core.kvd", "SAVEGAME.SAV"});
+  before.Listed("ads\\", {"BILL1.PCX"});
+  before.Listed("Music\\", {});  // listed, empty (or not there)
+  before.Unknown("sfx\\");         // there, but could not be listed
+
+  const std::pair<const char*, bool> cases[] = {
+      {"core.kvd", true},           {"CORE.KVD", true},  // names on the disk ignore case
+      {"readme.txt", false},        {"ads\\BILL1.PCX", true},
+      {"ads\\bill1.pcx", true},     {"Ads\\BILL1.PCX", true},
+      {"ads\\BILL2.PCX", false},    {"Music\\THEMEMUS.WAV", false},
+      {"sfx\\TAP.sfx", true},       {"SFX\\anything.sfx", true},
+      // A name of the listed root is not taken for one in a folder, nor the other way round.
+      {"ads\\core.kvd", false},     {"BILL1.PCX", false},
+  };
+  for (const auto& [entry, mayHave] : cases) EXPECT_EQ(before.MayHaveExisted(entry), mayHave) << entry;
+
+  // Nothing listed at all: nothing is known to have been there.
+  EXPECT_FALSE(FilesBefore().MayHaveExisted("core.kvd"));
+}
+
 }  // namespace
 }  // namespace bsm
