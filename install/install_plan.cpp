@@ -118,9 +118,7 @@ std::string CopyFailedMessage(const std::string& source, const std::string& targ
 }
 
 std::string FilesNotCopiedMessage(const std::vector<std::string>& targets) {
-  std::string text = "These files could not be copied:\n";
-  for (const std::string& t : targets) text += "\n" + t;
-  return text;
+  return "These files could not be copied:\n" + ListedFiles(targets);
 }
 
 }  // namespace bsm

@@ -98,7 +98,7 @@ class FilesBefore {
 std::string CopyFailedMessage(const std::string& source, const std::string& target,
                               const std::string& reason);
 
-// The message that lists files an install could not copy.
+// The message that lists files an install could not copy, bounded as ListedFiles bounds it.
 std::string FilesNotCopiedMessage(const std::vector<std::string>& targets);
 
 }  // namespace bsm

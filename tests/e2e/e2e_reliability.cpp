@@ -112,9 +112,12 @@ Box CopyError(const std::string& source, const std::string& target, DWORD error,
   return {"Error", "Could not copy " + source + " to " + target + ".\n" + e2e::SystemReason(error), answer};
 }
 
+// The list of files left out: the first twenty named, the rest counted.
 Box NotCopied(const std::vector<std::string>& targets) {
+  constexpr size_t kNamed = 20;
   std::string text = kNotCopiedHead;
-  for (const std::string& t : targets) text += "\n" + t;
+  for (size_t i = 0; i < targets.size() && i < kNamed; ++i) text += "\n" + targets[i];
+  if (targets.size() > kNamed) text += "\nand " + std::to_string(targets.size() - kNamed) + " more";
   return {"Warning", text, IDOK};
 }
 
@@ -557,6 +560,46 @@ TEST_F(Reliability, StartedFromAnotherFolderReadsTheCdBesideIt) {
   EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
   ExpectInstalled(kDefaultDir, Entries());
   ExpectRecordAndGroup(kDefaultDir);
+}
+
+// Many files left out: the closing list names the first twenty and counts the rest, so that
+// the box and its OK button stay on the screen. Files of the player's stand where the
+// subfolders would go, so every entry in a subfolder fails.
+TEST_F(Reliability, ALongListOfFilesLeftOutFitsTheScreen) {
+  const std::string dir = "C:\\Games\\Bsm\\";
+  e2e::MakeDirs(NoSlash(dir));
+  for (const char* sub : {"Ads", "Music", "sfx"}) e2e::WriteWholeFile(dir + sub, "the player's file");
+  std::vector<std::string> left;
+  for (const std::string& e : Entries()) {
+    if (e.find('\\') != std::string::npos) left.push_back(dir + e);
+  }
+  ASSERT_GT(left.size(), 20u);
+
+  HWND menu = StartFromCd();
+  ChooseDestination(menu, NoSlash(dir));
+  HWND copyDlg = CopyDialog();
+  size_t ignored = 0;
+  std::optional<ui::MessageBoxInfo> box;
+  while ((box = ui::WaitForMessageBox(pid_, kRunMs)) && box->caption == "Error") {
+    ++ignored;
+    ASSERT_TRUE(ui::AnswerMessageBox(*box, IDIGNORE, kWaitMs));
+  }
+  ASSERT_TRUE(box.has_value()) << "no list of the files left out";
+  EXPECT_EQ(ignored, left.size());
+  EXPECT_EQ(box->caption, "Warning");
+  EXPECT_EQ(box->text, NotCopied(left).text);
+  const RECT r = ui::WindowRect(box->hwnd);
+  EXPECT_GE(r.top, 0);
+  EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  const RECT ok = ui::WindowRect(GetDlgItem(box->hwnd, IDOK));
+  EXPECT_LE(ok.bottom, GetSystemMetrics(SM_CYSCREEN));
+  ASSERT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+  EXPECT_EQ(RunEnd(copyDlg), kIncomplete);
+  CloseCopyDialog(copyDlg);
+  CloseGroupWindow();
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  ExpectRecordAndGroup(dir);
+  for (const char* sub : {"Ads", "Music", "sfx"}) EXPECT_EQ(e2e::ReadWholeFile(dir + sub), "the player's file");
 }
 
 // =============================================================================================

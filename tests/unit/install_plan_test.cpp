@@ -1,5 +1,7 @@
 #include "install/install_plan.h"
 
+#include "app/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -261,6 +263,20 @@ TEST(InstallPlan, CopyFailureTextsNameTheFiles) {
   ASSERT_NE(first, std::string::npos) << list;
   ASSERT_NE(second, std::string::npos) << list;
   EXPECT_LT(first, second);
+}
+
+// However many files were left out, the box names at most a screenful and counts the rest.
+TEST(InstallPlan, FilesNotCopiedNamesAtMostAScreenful) {
+  const std::string head = "These files could not be copied:\n";
+  std::vector<std::string> files;
+  std::string named;
+  for (std::size_t i = 0; i < kMostFilesListed; ++i) {
+    files.push_back("c:\\Bsm\\f" + std::to_string(i));
+    named += "\n" + files.back();
+  }
+  EXPECT_EQ(FilesNotCopiedMessage(files), head + named);
+  for (int i = 0; i < 76; ++i) files.push_back("c:\\Bsm\\more" + std::to_string(i));
+  EXPECT_EQ(FilesNotCopiedMessage(files), head + named + "\nand 76 more");
 }
 
 // What an abort may take away: only files known to have been absent before the copy.
