@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -226,11 +228,19 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
 // The Start-menu group and the record, then the closing word.
 void TInstallForm::FinishInstall(const std::vector<std::string>& notCopied) {
   CopyDlg->ShowStep(kCreatingIcons);
-  CreateStartMenuEntries();
+  // The game is on the disk whatever becomes of its group: the record is written all the same,
+  // so that the player can uninstall it, and the group's error is shown after it.
+  std::optional<std::string> groupError;
+  try {
+    CreateStartMenuEntries();
+  } catch (const std::exception& e) {
+    groupError = e.what();
+  }
   CopyDlg->ShowStep(kWritingRecord);
   // Recorded even when files were skipped, so that the player can uninstall what is there.
   WriteUninstallInfo();
-  CopyDlg->ShowFinished(notCopied.empty());
+  CopyDlg->ShowFinished(notCopied.empty() && !groupError);
+  if (groupError) forms::Application().ShowException(*groupError);
   if (!notCopied.empty()) {
     forms::MessageDlg(bsm::FilesNotCopiedMessage(notCopied), forms::MsgDlgType::Warning,
                       forms::mbOK, 0);

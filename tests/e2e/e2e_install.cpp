@@ -583,9 +583,10 @@ TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
 }
 
 // The group's folder cannot be made (a file has its name): saving the internet shortcut fails
-// with "Cannot create file ...", shown in the program's error box, and the run stops there:
-// no record, OK stays disabled, and the dialog closes from its title bar.
-TEST_F(Install, GroupThatCannotBeMadeStopsTheRunWithTheErrorBox) {
+// with "Cannot create file ...". The game is on the disk all the same, so the record is written
+// and the player can uninstall it; then the error shows in the program's error box, and the run
+// ends as incomplete.
+TEST_F(Install, GroupThatCannotBeMadeStillRecordsTheGame) {
   const std::string group = e2e::GroupFolder(kIsDemo);
   e2e::WriteWholeFile(group, "a file where the group would go");
   struct Remove {
@@ -599,15 +600,44 @@ TEST_F(Install, GroupThatCannotBeMadeStopsTheRunWithTheErrorBox) {
   EXPECT_EQ(box.caption, "Brassmoor Install");
   EXPECT_EQ(box.text, "Cannot create file " + group + "\\Quillfield Systems.URL.");
   EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), "Creating Icon on the Start Menu");
+  EXPECT_TRUE(e2e::RecordExists()) << "the record is written before the error is shown";
   ASSERT_TRUE(Answer(box, IDOK));
 
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
-  EXPECT_FALSE(e2e::RecordExists());
-  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, ids::CopyDlg::DoneBtn)));
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), "Creating Icon on the Start Menu");
-  ui::Close(copyDlg);
-  EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
+            "\"" + std::string(kInstallDir) + "setup.exe\" /u");
+  EXPECT_EQ(e2e::ReadWholeFile(group), "a file where the group would go");
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+// A "Programs" value of the wrong type: the registry's error ends the Start-menu step before
+// anything of the group is made; the record is written all the same and the run ends as
+// incomplete.
+TEST_F(Install, ProgramsValueOfTheWrongTypeStillRecordsTheGame) {
+  const std::string saved = e2e::ProgramsFolder();
+  ASSERT_FALSE(saved.empty());
+  e2e::WriteDwordValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", 1);
+  struct Restore {
+    std::string value;
+    ~Restore() { e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", value); }
+  } restore{saved};
+
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  const auto box = NeedBox(pid_, "the error box");
+  EXPECT_EQ(box.caption, "Brassmoor Install");
+  EXPECT_EQ(box.text, "Invalid data type for 'Programs'.");
+  EXPECT_TRUE(e2e::RecordExists()) << "the record is written before the error is shown";
+  ASSERT_TRUE(Answer(box, IDOK));
+
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  EXPECT_FALSE(e2e::DirExists(saved + "\\" + kGameName));
+  CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }
 
