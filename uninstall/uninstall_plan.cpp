@@ -6,6 +6,11 @@ std::vector<std::string> SubfoldersToRemove(const std::string& installDir) {
   return {installDir + "ads", installDir + "Music", installDir + "sfx"};
 }
 
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  if (a.index != 0 && b.index != 0) return a.volume == b.volume && a.index == b.index;
+  return !a.path.empty() && Lower(a.path) == Lower(b.path);
+}
+
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved) {
   std::string text = kUninstallComplete;
   if (!filesFound) {

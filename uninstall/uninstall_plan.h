@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,20 @@ inline constexpr char kUninstallComplete[] = "Uninstall complete";
 
 // The subfolders the uninstall removes when they are empty, in this order.
 std::vector<std::string> SubfoldersToRemove(const std::string& installDir);
+
+// A file as the file system knows it: its volume and its index there, which stay the same under
+// every name the file can be reached by (long or short, any letter case), and the full path it
+// was reached by.
+struct FileIdentity {
+  std::uint32_t volume = 0;
+  std::uint64_t index = 0;
+  std::string path;
+};
+
+// True when both stand for the same file. Some file systems report no index (zero) for any
+// file: then only the paths, compared without regard to letter case, can tell, so that not
+// every file looks like every other.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 // The closing message: "Uninstall complete" when everything went, otherwise what stayed.
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved);

@@ -1,10 +1,12 @@
 // The uninstall action (the menu's first item when started with "/u") and the run it performs.
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/module_path.h"
 #include "app/paths.h"
 #include "app/setup_state.h"
 #include "forms/dialogs.h"
@@ -22,33 +24,26 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The path of this program's own file, whole however long it is.
-std::string OwnFilePath() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) return path.substr(0, length);
-    path.resize(path.size() * 2);
-  }
+// The long form of a path, as the identity's fallback compares it.
+std::string LongPath(const std::string& path) {
+  const DWORD size = GetLongPathNameA(path.c_str(), nullptr, 0);
+  if (size == 0) return path;
+  std::string longPath(size, '\0');
+  const DWORD length = GetLongPathNameA(path.c_str(), longPath.data(), size);
+  if (length == 0 || length >= size) return path;
+  longPath.resize(length);
+  return longPath;
 }
 
-// A file as the file system knows it: its volume and its index there. The same file has the
-// same identity under every name it can be reached by (long or short, any letter case).
-struct FileIdentity {
-  DWORD volume = 0, indexHigh = 0, indexLow = 0;
-  bool operator==(const FileIdentity& o) const {
-    return volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
-  }
-};
-
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
+std::optional<bsm::FileIdentity> IdentityOf(const std::string& path) {
   // No access asked for: the file's information only, which never stands in the way of others.
   forms::ScopedHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, 0, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return bsm::FileIdentity{info.dwVolumeSerialNumber,
+                           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                           LongPath(path)};
 }
 
 bool IsAbsent(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
@@ -73,10 +68,13 @@ void TInstallForm::DoUninstall() {
   std::vector<std::string> notRemoved;
   if (filesFound) {
     // The running program cannot go while it runs; it is expected to stay.
-    const std::optional<FileIdentity> self = IdentityOf(OwnFilePath());
+    const std::optional<bsm::FileIdentity> self = IdentityOf(OwnFilePath());
     for (const std::string& entry : FileList->Items()) {
       const std::string path = dir + entry;
-      if (self && IdentityOf(path) == self) continue;
+      if (self) {
+        const std::optional<bsm::FileIdentity> file = IdentityOf(path);
+        if (file && bsm::SameFile(*self, *file)) continue;
+      }
       if (!DeleteFileA(path.c_str()) && !IsAbsent(GetLastError())) notRemoved.push_back(path);
     }
     // A folder that still holds the player's own files stays, with them.
