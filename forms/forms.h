@@ -429,7 +429,9 @@ class TForm {
   // Keyboard: the dialog keys of the form (see TApplication::PreTranslate).
   bool DialogKey(const MSG& msg);
   bool Accelerator(char key);
-  void FocusNext(bool backward, bool checkRadio);
+  // Tab (arrows false) or an arrow key: the next control in tab order that the key reaches.
+  void FocusNext(bool backward, bool arrows);
+  TControl* RadioGroupStop() const;
   void PressEnter();
   void FocusControl(TControl& control);
   bool RestoreFocus();  // false when no control can take the focus

@@ -372,6 +372,66 @@ TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
   ExpectNothingInstalled();
 }
 
+// The keyboard in the destination dialog (full edition, where the setup size is offered): Tab
+// goes round in tab order and enters the pair of setup-size buttons at the checked one only, as
+// focusing the other from the keyboard would check it; so Tab never changes the setup size. The
+// arrow keys move between the two and choose.
+TEST_F(Install, TabNeverChangesTheSetupSizeAndTheArrowsChooseIt) {
+  if (kIsDemo) GTEST_SKIP() << "the demo edition offers no setup size";
+  HWND menuWindow = StartFromCd();
+  HWND destination = OpenDestination(menuWindow);
+  namespace id = ids::GetInstallDirs;
+  HWND minimum = ui::Control(destination, id::MinimumInstall);
+  HWND full = ui::Control(destination, id::FullInstall);
+  auto focus = [&] {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(destination, nullptr), &gui) ? gui.hwndFocus : nullptr;
+  };
+  // A key on the focused control; the control that has the focus afterwards.
+  auto press = [&](WORD key) {
+    HWND before = focus();
+    ui::PressKey(key, before);
+    ui::WaitUntil([&] { return focus() != before; }, 5000);
+    return focus();
+  };
+  ASSERT_TRUE(ui::WaitUntil([&] { return focus() == ui::Control(destination, id::Destination); }, kWaitMs));
+
+  const HWND round[] = {ui::Control(destination, id::OKButton), ui::Control(destination, id::Button2),
+                        ui::Control(destination, id::DriveComboBox), full,
+                        ui::Control(destination, id::Destination)};
+  for (int lap = 0; lap < 2; ++lap) {
+    for (HWND expected : round) {
+      EXPECT_EQ(press(VK_TAB), expected) << "lap " << lap;
+      EXPECT_TRUE(ui::IsChecked(full));
+      EXPECT_FALSE(ui::IsChecked(minimum));
+    }
+  }
+
+  // From the checked button an arrow moves to the other and checks it; Tab then comes back to
+  // the group at that one.
+  ASSERT_EQ(press(VK_TAB), round[0]);
+  ASSERT_EQ(press(VK_TAB), round[1]);
+  ASSERT_EQ(press(VK_TAB), round[2]);
+  ASSERT_EQ(press(VK_TAB), full);
+  EXPECT_EQ(press(VK_DOWN), minimum);
+  EXPECT_TRUE(ui::IsChecked(minimum));
+  EXPECT_FALSE(ui::IsChecked(full));
+  const HWND secondRound[] = {round[4], round[0], round[1], round[2], minimum};
+  for (HWND expected : secondRound) {
+    EXPECT_EQ(press(VK_TAB), expected);
+    EXPECT_TRUE(ui::IsChecked(minimum));
+    EXPECT_FALSE(ui::IsChecked(full));
+  }
+  EXPECT_EQ(press(VK_UP), full);
+  EXPECT_TRUE(ui::IsChecked(full));
+
+  ui::ClickButton(ui::Control(destination, id::Button2));
+  ASSERT_TRUE(Answer(NeedBox(pid_, "the abort question"), IDYES));
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  ExpectNothingInstalled();
+}
+
 // Cancel or the close box, then either answer to "Are you sure you want to abort?": the menu
 // is back and nothing is written. Each way is taken in one run of the program.
 TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
