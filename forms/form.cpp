@@ -56,8 +56,9 @@ TForm::TForm(const FormLayout& layout)
       font_(detail::MakeFont(layout.font)) {
   detail::RegisterWindowClass(detail::kFormClass, &GuardedWindowProc<TForm>,
                               LoadIconA(detail::ModuleInstance(), kIconResource));  // null: no icon
-  // The first form is the main form; the others belong to it and so stay above it.
-  HWND owner = nullptr;
+  // The first form is the main form, owned by the application's window (which carries the
+  // title on the task bar); the others belong to the main form and so stay above it.
+  HWND owner = Application().Handle();
   if (TForm* main = Application().MainForm()) {
     owner = main->Handle();
   } else if (!detail::LiveForms().empty()) {
@@ -353,7 +354,7 @@ void TForm::FocusNext(bool backward, bool arrows) {
   int next = at < 0 ? (backward ? n - 1 : 0) : (at + (backward ? n - 1 : 1)) % n;
   TControl& target = *usable[static_cast<size_t>(next)];
   FocusControl(target);
-  if (checkRadio && target.layout_.kind == ControlKind::RadioButton) target.Command(BN_CLICKED);
+  if (inRadioGroup) target.Command(BN_CLICKED);
 }
 
 void TForm::PressEnter() {
