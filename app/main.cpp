@@ -3,6 +3,7 @@
 
 #include "directx/getcd.h"
 #include "forms/forms.h"
+#include "forms/system_library.h"
 #include "install/filecopy.h"
 #include "install/installdir.h"
 #include "menu/install.h"
@@ -12,6 +13,9 @@ constexpr char kApplicationTitle[] = "Brassmoor Install";
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // Before anything can load a DLL by name: at uninstall this program runs with administrator
+  // rights from a folder players may write to, and nothing there may be loaded.
+  forms::RestrictDllSearch();
   forms::TApplication& app = forms::Application();
   app.Initialize(instance);
   app.SetTitle(kApplicationTitle);

@@ -6,6 +6,7 @@
 
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
+#include "forms/scaling.h"
 #include "forms/window_proc.h"
 
 #include <commctrl.h>
@@ -38,12 +39,12 @@ TColor ColorToRGB(TColor color) {
 
 namespace detail {
 
-ScopedGdi<HFONT> MakeFont(const FontSpec& spec) {
+ScopedGdi<HFONT> MakeFont(const FontSpec& spec, int dpi) {
   const char* name = spec.name ? spec.name : "";
-  ScopedGdi<HFONT> font(CreateFontA(spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                    FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                    DEFAULT_PITCH | FF_DONTCARE, name));
+  ScopedGdi<HFONT> font(CreateFontA(FontHeightAtDpi(spec.height, dpi), 0, 0, 0,
+                                    spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name));
   if (!font) throw Exception(std::string("Cannot create the font ") + name);
   return font;
 }
@@ -85,8 +86,9 @@ void TControl::CreateChild(const char* windowClass, const std::string& text, DWO
   // Hidden until the form's first showing, so the program can change it before.
   style |= WS_CHILD | WS_CLIPSIBLINGS;
   if (!layout_.enabled) style |= WS_DISABLED;
-  HWND created = CreateWindowExA(exStyle, windowClass, text.c_str(), style, layout_.left,
-                                 layout_.top, layout_.width, layout_.height, parent,
+  const RECT place = Placed();
+  HWND created = CreateWindowExA(exStyle, windowClass, text.c_str(), style, place.left, place.top,
+                                 place.right - place.left, place.bottom - place.top, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout_.id)),
                                  detail::ModuleInstance(), createParam);
   if (!created) {
@@ -117,6 +119,29 @@ void TControl::ButtonClicked() {
 
 void TControl::Command(WORD) {}
 
+// Position and size are scaled each on its own, so that controls of one size keep one size.
+RECT TControl::Placed() const {
+  const int left = Scale(layout_.left);
+  const int top = Scale(layout_.top);
+  return {left, top, left + Scale(layout_.width), top + Scale(layout_.height)};
+}
+
+int TControl::Dpi() const { return owner_.dpi_; }
+int TControl::Scale(int value) const { return ScaleToDpi(value, owner_.dpi_); }
+SIZE TControl::FormDesignClient() const { return owner_.designClient_; }
+
+void TControl::Rescale() {
+  if (!hwnd_) return;
+  const RECT place = Placed();
+  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
+  SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::CaptionChanged(const std::string& caption) {
+  owner_.LabelCaptionChanged(*this, caption);
+}
+
 HFONT TControl::FormFont() const { return owner_.font_.get(); }
 TColor TControl::FormFontColor() const { return owner_.fontColor_; }
 const std::vector<std::unique_ptr<TControl>>& TControl::FormControls() const {
@@ -143,18 +168,18 @@ void TControl::SetEnabled(bool enabled) {
   if (hwnd_) EnableWindow(hwnd_, enabled);
 }
 
-int TControl::Left() const { return hwnd_ ? RectInParent(hwnd_).left : layout_.left; }
-int TControl::Top() const { return hwnd_ ? RectInParent(hwnd_).top : layout_.top; }
+int TControl::Left() const { return hwnd_ ? RectInParent(hwnd_).left : Placed().left; }
+int TControl::Top() const { return hwnd_ ? RectInParent(hwnd_).top : Placed().top; }
 
 int TControl::Width() const {
-  if (!hwnd_) return layout_.width;
+  if (!hwnd_) return Scale(layout_.width);
   RECT r = {};
   GetWindowRect(hwnd_, &r);
   return r.right - r.left;
 }
 
 int TControl::Height() const {
-  if (!hwnd_) return layout_.height;
+  if (!hwnd_) return Scale(layout_.height);
   RECT r = {};
   GetWindowRect(hwnd_, &r);
   return r.bottom - r.top;
@@ -218,12 +243,28 @@ bool TPaintedControl::HandleMouse(UINT msg, LPARAM lp) {
 
 TLabel::TLabel(TForm& owner, const ControlLayout& layout)
     : TPaintedControl(owner, layout),
-      font_(layout.font ? detail::MakeFont(*layout.font) : ScopedGdi<HFONT>()),
-      color_(layout.font ? layout.font->color : FormFontColor()) {}
+      ownFont_(layout.font != nullptr),
+      fontName_(layout.font && layout.font->name ? layout.font->name : ""),
+      fontSpec_(layout.font ? *layout.font : FontSpec{}),
+      color_(layout.font ? layout.font->color : FormFontColor()) {
+  fontSpec_.name = fontName_.c_str();
+  if (ownFont_) font_ = detail::MakeFont(fontSpec_, Dpi());
+}
 
 void TLabel::Create(HWND parent) {
   CreatePainted(detail::kLabelClass, caption_, parent);
   if (layout_.autoSize) AutoSize();
+}
+
+// A new font first, then the place; a label that sizes itself measures its caption again.
+void TLabel::Rescale() {
+  if (!hwnd_) return;
+  if (ownFont_) font_ = detail::MakeFont(fontSpec_, Dpi());
+  const RECT place = Placed();
+  SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (layout_.autoSize) AutoSize();
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 HFONT TLabel::Font() const { return font_ ? font_.get() : FormFont(); }
@@ -291,6 +332,7 @@ LRESULT TLabel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       const LRESULT result = DefWindowProcA(hwnd_, msg, wp, lp);
       if (layout_.autoSize) AutoSize();
       InvalidateRect(hwnd_, nullptr, FALSE);
+      CaptionChanged(detail::WindowText(hwnd_));
       return result;
     }
     case WM_ENABLE:
@@ -369,10 +411,27 @@ void TBitBtn::Create(HWND parent) {
   // A missing glyph leaves the button blank.
   glyph_.reset(static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
                                                IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  // Transparent before it is scaled: the smoothing then blends the glyph's edges into the face.
   if (glyph_) MakeGlyphTransparent(glyph_.get());
+  // Its text is its name (see NamedBy), which a BS_BITMAP button does not draw; the form gives
+  // it once every control exists.
   CreateChild(kButtonClass, "", BS_PUSHBUTTON | BS_BITMAP | detail::TabStop(layout_), 0, parent);
-  if (glyph_) SendMessageA(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(glyph_.get()));
+  ShowGlyph();
   Subclass();
+}
+
+void TBitBtn::ShowGlyph() {
+  if (!glyph_ || !hwnd_) return;
+  ScopedGdi<HBITMAP> scaled = detail::ScaledBitmap(glyph_.get(), Dpi());
+  // The glyph as stored where it cannot be scaled: the right picture at the wrong size.
+  HBITMAP shown = scaled ? scaled.get() : glyph_.get();
+  SendMessageA(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown));
+  scaledGlyph_ = std::move(scaled);  // the one shown before goes only now
+}
+
+void TBitBtn::Rescale() {
+  TControl::Rescale();
+  ShowGlyph();
 }
 
 void TBitBtn::Command(WORD code) {
@@ -395,9 +454,9 @@ void TImage::Create(HWND parent) {
     DIBSECTION dib = {};
     int bitsPerPixel = 24;
     if (GetObjectA(bitmap_.get(), sizeof dib, &dib) == sizeof dib) {
-      size_ = {dib.dsBm.bmWidth, std::abs(dib.dsBm.bmHeight)};
       bitsPerPixel = dib.dsBmih.biBitCount;
     }
+    // The stored picture first, for its colour table.
     canvasBitmap_ = ScopedSelection(canvas_.get(), bitmap_.get());
     if (bitsPerPixel <= 8) {
       // The picture's palette is its colour table.
@@ -415,16 +474,35 @@ void TImage::Create(HWND parent) {
         canvasPalette_ = ScopedPaletteSelection(canvas_.get(), palette_.get(), false);
       }
     }
+    ShowPicture();
   }
   if (layout_.alignClient) {
-    RECT client = {};
-    GetClientRect(parent, &client);
+    const SIZE client = FormDesignClient();
     layout_.left = 0;
     layout_.top = 0;
-    layout_.width = client.right;
-    layout_.height = client.bottom;
+    layout_.width = client.cx;
+    layout_.height = client.cy;
   }
   CreatePainted(detail::kImageClass, "", parent);
+}
+
+// At 96 DPI the canvas holds the stored picture itself; at another, a copy scaled to it. The
+// copy is made once here, not at every paint.
+void TImage::ShowPicture() {
+  if (!bitmap_ || !canvas_) return;
+  canvasBitmap_ = ScopedSelection();  // the stored picture must be free to be read
+  scaled_ = detail::ScaledBitmap(bitmap_.get(), Dpi());
+  HBITMAP shown = scaled_ ? scaled_.get() : bitmap_.get();
+  canvasBitmap_ = ScopedSelection(canvas_.get(), shown);
+  BITMAP info = {};
+  size_ =
+      GetObjectA(shown, sizeof info, &info) ? SIZE{info.bmWidth, std::abs(info.bmHeight)} : SIZE{};
+}
+
+void TImage::Rescale() {
+  ShowPicture();
+  TControl::Rescale();
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void TImage::Paint(HDC dc) {

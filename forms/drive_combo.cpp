@@ -5,6 +5,7 @@
 #include "app/text.h"
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
+#include "forms/system_library.h"
 
 #include <winnetwk.h>
 
@@ -13,7 +14,7 @@ namespace forms {
 namespace {
 
 constexpr char kComboClass[] = "COMBOBOX";
-constexpr int kDropDownHeight = 160;  // the open list, below the box itself
+constexpr int kDropDownHeight = 160;  // the open list, below the box itself, at 96 DPI
 
 // The drive of the current directory, or 0 for a path without a drive letter (a network path
 // given by server name).
@@ -50,13 +51,25 @@ std::string VolumeLabel(const std::string& root) {
   return label;
 }
 
+// MPR, which names the share behind a network drive, is not one of the system's known DLLs: it
+// is not imported (Windows would look for it beside the program first) but loaded from the
+// system folder when a network drive first needs its name.
+using GetConnectionFn = decltype(&WNetGetConnectionA);
+GetConnectionFn GetConnection() {
+  static const GetConnectionFn getConnection =
+      ProcAddress<GetConnectionFn>(LoadSystemLibrary("mpr.dll"), "WNetGetConnectionA");
+  return getConnection;
+}
+
 std::string ShareName(const std::string& device) {
+  const GetConnectionFn getConnection = GetConnection();
+  if (!getConnection) return std::string();  // the drive shows by its letter alone
   DWORD length = MAX_PATH;
   std::string name(length, '\0');
-  DWORD rc = WNetGetConnectionA(device.c_str(), &name[0], &length);
+  DWORD rc = getConnection(device.c_str(), &name[0], &length);
   if (rc == ERROR_MORE_DATA) {
     name.assign(length, '\0');
-    rc = WNetGetConnectionA(device.c_str(), &name[0], &length);
+    rc = getConnection(device.c_str(), &name[0], &length);
   }
   if (rc != NO_ERROR) return std::string();
   name.resize(std::strlen(name.c_str()));
@@ -112,11 +125,23 @@ TDriveComboBox::TDriveComboBox(TForm& owner, const ControlLayout& layout)
 void TDriveComboBox::Create(HWND parent) {
   CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0,
               parent);
-  // A combo box's window height includes its open list.
-  SetWindowPos(hwnd_, nullptr, 0, 0, layout_.width, layout_.height + kDropDownHeight,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitList();
   Fill();
   Subclass();
+}
+
+// A combo box's window height includes its open list; the box itself is as high as its font
+// makes it.
+void TDriveComboBox::FitList() {
+  SetWindowPos(hwnd_, nullptr, 0, 0, Scale(layout_.width),
+               Scale(layout_.height) + Scale(kDropDownHeight),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TDriveComboBox::Rescale() {
+  if (!hwnd_) return;
+  TControl::Rescale();
+  FitList();
 }
 
 void TDriveComboBox::Fill() {

@@ -2,9 +2,11 @@
 // dialog keys.
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
+#include "forms/scaling.h"
 #include "forms/window_proc.h"
 
 namespace forms {
@@ -15,6 +17,9 @@ constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDRE
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr char kIconResource[] = "MAINICON";
 constexpr char kVisibleModalText[] = "Cannot make a visible window modal";
+// Sent before a move onto a monitor of another DPI (Windows 10 1703 and later); the headers
+// name it only for builds that need those systems.
+constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
 
 std::unique_ptr<TControl> MakeControl(TForm& form, const ControlLayout& layout) {
   switch (layout.kind) {
@@ -52,8 +57,11 @@ TForm::TForm(const FormLayout& layout)
       color_(layout.color),
       fontColor_(layout.font.color),
       position_(layout.position),
-      background_(CreateSolidBrush(ColorToRGB(layout.color))),
-      font_(detail::MakeFont(layout.font)) {
+      fontName_(layout.font.name ? layout.font.name : ""),
+      fontSpec_(layout.font),
+      designClient_{layout.clientWidth, layout.clientHeight},
+      background_(CreateSolidBrush(ColorToRGB(layout.color))) {
+  fontSpec_.name = fontName_.c_str();
   detail::RegisterWindowClass(detail::kFormClass, &GuardedWindowProc<TForm>,
                               LoadIconA(detail::ModuleInstance(), kIconResource));  // null: no icon
   // The first form is the main form, owned by the application's window (which carries the
@@ -64,19 +72,71 @@ TForm::TForm(const FormLayout& layout)
   } else if (!detail::LiveForms().empty()) {
     owner = detail::LiveForms().front()->Handle();
   }
-  RECT outer = {0, 0, layout.clientWidth, layout.clientHeight};
-  AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
-  // The window procedure takes the window into window_ as soon as it exists.
+  // The window procedure takes the window into window_ as soon as it exists. Its size is
+  // settled once its monitor, and so its DPI, is known.
+  const SIZE outer = detail::OuterSizeForClient(layout.clientWidth, layout.clientHeight, kFormStyle,
+                                                kFormExStyle, kDesignDpi);
   CreateWindowExA(kFormExStyle, detail::kFormClass, layout.caption ? layout.caption : "",
-                  kFormStyle, layout.left, layout.top, outer.right - outer.left,
-                  outer.bottom - outer.top, owner, nullptr, detail::ModuleInstance(), this);
+                  kFormStyle, layout.left, layout.top, outer.cx, outer.cy, owner, nullptr,
+                  detail::ModuleInstance(), this);
   if (!window_) {
     throw Exception("Cannot create window " + name_ + ": " + SystemErrorText(GetLastError()));
   }
+  dpi_ = detail::WindowDpi(Handle());
+  font_ = detail::MakeFont(fontSpec_, dpi_);
+  FitClientArea();
   for (const ControlLayout& c : layout.controls) controls_.push_back(MakeControl(*this, c));
   for (auto& c : controls_) c->Create(Handle());
+  NameControls();
   ArrangeZOrder();
   detail::LiveForms().push_back(this);
+}
+
+SIZE TForm::OuterSize(int dpi) const {
+  return detail::OuterSizeForClient(ScaleToDpi(designClient_.cx, dpi),
+                                    ScaleToDpi(designClient_.cy, dpi), kFormStyle, kFormExStyle,
+                                    dpi);
+}
+
+void TForm::FitClientArea() {
+  const int width = ScaleToDpi(designClient_.cx, dpi_);
+  const int height = ScaleToDpi(designClient_.cy, dpi_);
+  const SIZE outer = OuterSize(dpi_);
+  SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A frame that is not what the sums say (one that kept the system's size while the client
+  // area took another DPI's) is made up for by the difference.
+  RECT client = {};
+  GetClientRect(Handle(), &client);
+  if (client.right != width || client.bottom != height) {
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.cx + width - client.right,
+                 outer.cy + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void TForm::ScaleTo(int dpi) {
+  if (dpi <= 0 || dpi == dpi_ || !Handle()) return;
+  ScopedGdi<HFONT> font = detail::MakeFont(fontSpec_, dpi);
+  dpi_ = dpi;
+  std::swap(font_, font);  // the controls take the new font before the old one goes
+  FitClientArea();
+  for (auto& c : controls_) c->Rescale();
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void TForm::NameControls() {
+  for (auto& c : controls_) {
+    if (!c->layout_.namedBy) continue;
+    if (auto* label = dynamic_cast<TLabel*>(FindControl(c->layout_.namedBy))) {
+      SetWindowTextA(c->hwnd_, label->Caption().c_str());
+    }
+  }
+}
+
+void TForm::LabelCaptionChanged(const TControl& label, const std::string& caption) {
+  for (auto& c : controls_) {
+    if (c->layout_.namedBy == label.Id() && c->hwnd_) SetWindowTextA(c->hwnd_, caption.c_str());
+  }
 }
 
 TForm::~TForm() {
@@ -392,6 +452,12 @@ bool TForm::Accelerator(char key) {
   return false;
 }
 
+// Moving the focus by keyboard shows where it is, as in the system's dialogs: the system may
+// hide the focus rectangle until the keyboard is used.
+void TForm::ShowFocusCues() {
+  SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
 bool TForm::DialogKey(const MSG& msg) {
   if (!Handle() || !msg.hwnd || (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd))) return false;
   auto dialogCode = [&msg, this]() -> LRESULT {
@@ -406,6 +472,7 @@ bool TForm::DialogKey(const MSG& msg) {
       switch (msg.wParam) {
         case VK_TAB:
           if (code & DLGC_WANTTAB) return false;
+          ShowFocusCues();
           FocusNext(GetKeyState(VK_SHIFT) < 0, false);
           return true;
         case VK_RETURN:
@@ -418,6 +485,7 @@ bool TForm::DialogKey(const MSG& msg) {
         case VK_RIGHT:
         case VK_DOWN:
           if (code & DLGC_WANTARROWS) return false;
+          ShowFocusCues();
           FocusNext(msg.wParam == VK_LEFT || msg.wParam == VK_UP, true);
           return true;
         default:
@@ -444,6 +512,28 @@ bool TForm::DialogKey(const MSG& msg) {
 
 LRESULT TForm::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NCCREATE:
+      detail::EnableNonClientScaling(Handle());
+      return DefWindowProcA(Handle(), msg, wp, lp);
+    case kGetDpiScaledSize: {
+      // Asked before a move onto a monitor of another DPI: the size the layout takes there, so
+      // that the rectangle WM_DPICHANGED then suggests is the layout's.
+      auto* size = reinterpret_cast<SIZE*>(lp);
+      const int dpi = static_cast<int>(wp);
+      if (!size || dpi <= 0) return FALSE;
+      *size = OuterSize(dpi);
+      return TRUE;
+    }
+    case WM_DPICHANGED: {
+      // Moved onto a monitor of another DPI: laid out again for it, where the system suggests.
+      // The size is the layout's, which is the suggestion's wherever the system asked for it.
+      ScaleTo(HIWORD(wp));
+      if (const auto* suggested = reinterpret_cast<const RECT*>(lp)) {
+        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    }
     case WM_ERASEBKGND: {
       RECT r = {};
       GetClientRect(Handle(), &r);

@@ -2,10 +2,13 @@
 //
 // Forms and their controls are described by layout tables (pixel positions, sizes, captions,
 // fonts, tab order), one row per control, so a window can be compared line by line with its
-// design. Each control has a numeric ID, named once in its form's header of IDs; the form class
-// fetches its controls by ID after construction and binds its event handlers to them. Every
-// event is dispatched through the application object, which catches any exception a handler
-// lets escape, shows it in the default error box and lets the message loop go on.
+// design. The tables are written for 96 pixels per inch; a form lays itself out at the DPI of
+// the monitor it is on (positions and sizes multiplied by DPI / 96, fonts kept at their point
+// size, pictures scaled smoothly) and again when it is moved onto a monitor of another DPI.
+// Each control has a numeric ID, named once in its form's header of IDs; the form class fetches
+// its controls by ID after construction and binds its event handlers to them. Every event is
+// dispatched through the application object, which catches any exception a handler lets
+// escape, shows it in the default error box and lets the message loop go on.
 #pragma once
 
 #include <windows.h>
@@ -81,6 +84,7 @@ struct ControlLayout {
   bool autoSize = true;             // Label: sizes itself to its caption; false keeps the layout
                                     // size and cuts a longer caption at the right edge
   int focusControl = 0;             // Label: the ID of the control its accelerator focuses
+  int namedBy = 0;                  // BitBtn: the ID of the label whose caption is its name
 
   ControlLayout& TabOrder(int order) { tabOrder = order; return *this; }
   ControlLayout& Font(const FontSpec& spec) { font = &spec; return *this; }
@@ -91,6 +95,10 @@ struct ControlLayout {
   ControlLayout& AlignClient() { alignClient = true; return *this; }
   ControlLayout& FixedSize() { autoSize = false; return *this; }
   ControlLayout& FocusControl(int controlId) { focusControl = controlId; return *this; }
+  // A picture button's name, for screen readers and for other programs, is the caption of the
+  // label beside it, and follows it when it changes. It is the button's window text; the
+  // button shows its glyph alone.
+  ControlLayout& NamedBy(int labelId) { namedBy = labelId; return *this; }
 };
 
 // The rows, one maker per kind of control.
@@ -125,8 +133,8 @@ enum class FormPosition { Designed, ScreenCenter };
 struct FormLayout {
   const char* name;  // "InstallForm": what error messages call the window
   const char* caption;
-  int left, top;  // designed outer position
-  int clientWidth, clientHeight;
+  int left, top;  // designed outer position, in pixels of the screen
+  int clientWidth, clientHeight;  // at 96 DPI, like the controls' places
   FormPosition position = FormPosition::Designed;
   TColor color = clBtnFace;  // client background
   FontSpec font = {};
@@ -181,14 +189,25 @@ class TControl {
   virtual void FirstShow() {}
   // WM_COMMAND notification codes from the form's window procedure.
   virtual void Command(WORD code);
+  // The form was laid out again for another DPI: the control takes its new place and font.
+  virtual void Rescale();
 
-  // Creates the child window at the layout's place, hidden and with the form's font.
+  // The layout's place at the form's DPI, in the form's client coordinates.
+  RECT Placed() const;
+  int Dpi() const;
+  int Scale(int value) const;
+  // The form's client size as its layout gives it, at 96 DPI.
+  SIZE FormDesignClient() const;
+
+  // Creates the child window at the layout's place (scaled), hidden and with the form's font.
   void CreateChild(const char* windowClass, const std::string& text, DWORD style, DWORD exStyle,
                    HWND parent, void* createParam = nullptr);
   // Routes the mouse movements of a standard control to OnMouseMove.
   void Subclass();
   // A push button (TButton, TBitBtn) was clicked: modal result first, then OnClick.
   void ButtonClicked();
+  // The controls that this one names (NamedBy) take its new caption.
+  void CaptionChanged(const std::string& caption);
   HFONT FormFont() const;
   TColor FormFontColor() const;
   HBRUSH FormBrush() const;
@@ -241,9 +260,15 @@ class TLabel : public TPaintedControl {
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
+  void Rescale() override;
   HFONT Font() const;
   void AutoSize();
-  ScopedGdi<HFONT> font_;  // its own font, when the layout gives one
+  // Its own font, when the layout gives one: the design (name kept here) and the font at the
+  // form's DPI.
+  bool ownFont_;
+  std::string fontName_;
+  FontSpec fontSpec_;
+  ScopedGdi<HFONT> font_;
   TColor color_;
 };
 
@@ -254,16 +279,22 @@ class TBitBtn : public TControl {
  protected:
   void Create(HWND parent) override;
   void Command(WORD code) override;
+  void Rescale() override;
 
  private:
+  // Shows the glyph at the form's DPI.
+  void ShowGlyph();
+  // In this order: the glyph as stored (its transparent colour replaced), then its copy at the
+  // form's DPI when that is not 96, which the button shows.
   ScopedGdi<HBITMAP> glyph_;
+  ScopedGdi<HBITMAP> scaledGlyph_;
 };
 
 class TImage : public TPaintedControl {
  public:
   TImage(TForm& owner, const ControlLayout& layout);
-  // The device context of the picture's canvas: a memory DC holding the bitmap, with the
-  // bitmap's palette selected.
+  // The device context of the picture's canvas: a memory DC holding the bitmap at the form's
+  // DPI, with the bitmap's palette selected.
   HDC CanvasHandle() const { return canvas_.get(); }
   // Paints the part of the picture under `rect` (client coordinates of the form) into `dc`,
   // whose origin is at rect's top left. Transparent controls use it for their background.
@@ -272,10 +303,15 @@ class TImage : public TPaintedControl {
  protected:
   void Create(HWND parent) override;
   void Paint(HDC dc) override;
+  void Rescale() override;
 
  private:
-  // In this order: the canvas lets go of the palette and the bitmap before they are deleted.
+  // Puts the picture at the form's DPI on the canvas.
+  void ShowPicture();
+  // In this order: the canvas lets go of the palette and the bitmaps before they are deleted.
+  // The picture as stored; at another DPI than 96, a copy scaled to it is what the canvas holds.
   ScopedGdi<HBITMAP> bitmap_;
+  ScopedGdi<HBITMAP> scaled_;
   ScopedGdi<HPALETTE> palette_;
   ScopedMemoryDC canvas_;
   ScopedSelection canvasBitmap_;
@@ -337,8 +373,10 @@ class TDriveComboBox : public TControl {
   void Create(HWND parent) override;
   void FirstShow() override;
   void Command(WORD code) override;
+  void Rescale() override;
 
  private:
+  void FitList();
   void Fill();
   bool Select(char letter);  // false when no line has that letter
   char startDrive_ = 0;
@@ -378,6 +416,12 @@ class TForm {
   int ClientWidth() const;
   int ClientHeight() const;
   bool Visible() const;
+  // The DPI the form is laid out for: that of the monitor it is on.
+  int Dpi() const { return dpi_; }
+  // Lays the form out again for `dpi`: client size, controls' places, fonts and pictures; the
+  // outer top-left corner stays. The form does it itself when the system says it moved onto a
+  // monitor of another DPI.
+  void ScaleTo(int dpi);
 
   // Shows the form modelessly (the main form, by the application). Runs OnActivate once.
   void Show();
@@ -424,10 +468,17 @@ class TForm {
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
   void Activated();
   void ArrangeZOrder();
+  // Sizes the window so that its client area is the layout's at the form's DPI.
+  void FitClientArea();
+  SIZE OuterSize(int dpi) const;
+  // A label's caption changed: the controls it names take it as their name.
+  void LabelCaptionChanged(const TControl& label, const std::string& caption);
+  void NameControls();
   void ShowForm();  // what Show and ShowModal share
   void CenterOnScreen();
   // Keyboard: the dialog keys of the form (see TApplication::PreTranslate).
   bool DialogKey(const MSG& msg);
+  void ShowFocusCues();
   bool Accelerator(char key);
   // Tab (arrows false) or an arrow key: the next control in tab order that the key reaches.
   void FocusNext(bool backward, bool arrows);
@@ -442,6 +493,10 @@ class TForm {
   TColor color_ = clBtnFace;
   TColor fontColor_ = clWindowText;
   FormPosition position_;
+  std::string fontName_;  // the form font's design; fontSpec_.name points into fontName_
+  FontSpec fontSpec_;
+  SIZE designClient_;     // at 96 DPI
+  int dpi_ = 96;
   // In this order: the window goes first, taking its controls' windows with it; then the
   // controls' own fonts and pictures; then the form's font and brush, which they all used.
   ScopedGdi<HBRUSH> background_;

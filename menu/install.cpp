@@ -31,9 +31,14 @@ forms::FormLayout Layout() {
           Label(id::Label1, 152, 32, 261, 32, "Install Brassmoor").Font(kItemFont),
           Label(id::Label2, 152, 96, 207, 32, "Install DirectX 3").Font(kItemFont),
           Label(id::Label3, 152, 160, 50, 32, "Exit").Font(kItemFont),
-          BitBtn(id::BsmInstall, 8, 16, 129, 57, bsm::res::kGlyphInstall).TabOrder(0),
-          BitBtn(id::DirectXInstall, 8, 80, 129, 57, bsm::res::kGlyphDirectX).TabOrder(1),
-          BitBtn(id::Exit, 8, 144, 129, 57, bsm::res::kGlyphExit).TabOrder(2),
+          // Each picture button is named by its item's label, for screen readers.
+          BitBtn(id::BsmInstall, 8, 16, 129, 57, bsm::res::kGlyphInstall)
+              .TabOrder(0)
+              .NamedBy(id::Label1),
+          BitBtn(id::DirectXInstall, 8, 80, 129, 57, bsm::res::kGlyphDirectX)
+              .TabOrder(1)
+              .NamedBy(id::Label2),
+          BitBtn(id::Exit, 8, 144, 129, 57, bsm::res::kGlyphExit).TabOrder(2).NamedBy(id::Label3),
       });
 }
 
@@ -119,6 +124,11 @@ void TInstallForm::bgImageMouseMove() { SetLabelColors(forms::clNavy, forms::clN
 void TInstallForm::FormMouseMove() { RealizePalette(bgImage.CanvasHandle()); }
 
 void CenterOverMainForm(forms::TForm& dialog) {
+  // Onto the menu's monitor first: a dialog last shown on one of another DPI is laid out for
+  // the menu's (by the system's message as it moves, or here) before its size is used.
+  dialog.SetLeft(InstallForm->Left());
+  dialog.SetTop(InstallForm->Top());
+  dialog.ScaleTo(InstallForm->Dpi());
   const bsm::Placement p =
       bsm::CenteredOver(InstallForm->Left(), InstallForm->Top(), InstallForm->ClientWidth(),
                         InstallForm->ClientHeight(), dialog.ClientWidth(), dialog.ClientHeight());

@@ -12,6 +12,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# shellcheck source=lib.sh
+. "$root/scripts/lib.sh"
 
 native=${BSM_NATIVE_BUILD:-build/native}
 win64=${BSM_WIN64_BUILD:-build/win64}
@@ -24,13 +26,10 @@ configure win64 "$win64"
 cmake --build "$native" --target mkcd >/dev/null
 cmake --build "$win64" --target setup install_bench bsmw_stub dxsetup_stub >/dev/null
 
-BSM_BENCH_DIR=$(realpath -m "${BSM_BENCH_DIR:-build/bench-install}")
+BSM_BENCH_DIR=${BSM_BENCH_DIR:-build/bench-install}
 BSM_DISPLAY=${BSM_DISPLAY:-:89}
 export BSM_BENCH_DIR BSM_DISPLAY
-trap 'bash "$root/scripts/winebench.sh" stop >/dev/null' EXIT
-bash scripts/winebench.sh start >/dev/null
-# shellcheck disable=SC1091
-. "$BSM_BENCH_DIR/env.sh"
+bsm_bench_up >/dev/null
 "$native/tools/mkcd/mkcd" --out "$BSM_CD_DIR" --setup "$win64/setup.exe" --stubs "$win64/stubs" >/dev/null
 
 # Into a file, not a pipe: the shell windows that each install opens inherit the output and

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Builds everything and starts the demo edition's setup.exe from the sample CD (drive D:) under
-# Wine, as a player would find it.
+# Builds everything and starts the setup.exe that ships (the 32-bit demo build, under
+# qemu-user) from the sample CD (drive D:) under Wine, as a player would find it. Where this
+# machine cannot run 32-bit programs (not root), the 64-bit demo build stands in, and it says so.
 #
 #   sudo bash scripts/run.sh           from the sample CD folder
-#   sudo bash scripts/run.sh --image   from the sample CD's ISO image, mounted read-only as D:
+#   sudo bash scripts/run.sh --image   from the CD's ISO image (build/cd-image/brassmoor.iso, the
+#                                      disc that ships), mounted read-only as D:
 #
 # With a usable $DISPLAY the program opens there and the script waits until you close it.
-# Without one it runs on a virtual display: the script saves a picture of the main menu to
-# build/screens/menu.png, walks a whole demo install with pictures of each step (build/screens/)
-# and closes the program. Also read: BSM_DISPLAY, BSM_BENCH_DIR
-# (scripts/winebench.sh).
+# Without one it runs on a virtual display: the script saves a picture of the main menu and of
+# the destination dialog at 144 DPI (150 %) to build/screens/menu-144dpi.png and
+# destination-144dpi.png, then at 96 DPI a picture of the main menu to build/screens/menu.png,
+# walks a whole demo install with pictures of each step (build/screens/) and closes the program.
+# Also read: BSM_DISPLAY, BSM_BENCH_DIR (scripts/winebench.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# shellcheck source=lib.sh
+. "$root/scripts/lib.sh"
 
 screens=$root/build/screens
 from_image=no
@@ -21,7 +26,6 @@ case ${1:-} in
   "") ;;
   *) echo "usage: $0 [--image]" >&2; exit 2 ;;
 esac
-image=$root/build/cd-image/brassmoor-win64.iso
 main_caption="Brassmoor Installation"
 
 log() { echo "== $*"; }
@@ -31,22 +35,12 @@ on_user_display() {
 }
 
 start_bench() {
-  BSM_BENCH_DIR=$(realpath -m "${BSM_BENCH_DIR:-build/bench}")
-  export BSM_BENCH_DIR
-  trap 'bash "$root/scripts/winebench.sh" stop' EXIT
   trap 'exit 130' INT TERM
   if [[ $display_mode == user ]]; then
-    bash scripts/winebench.sh start --use-display
+    bsm_bench_up --use-display
   else
-    bash scripts/winebench.sh start
+    bsm_bench_up
   fi
-  # shellcheck disable=SC1091
-  . "$BSM_BENCH_DIR/env.sh"
-}
-
-make_cd() {
-  build/native/tools/mkcd/mkcd --out "$BSM_CD_DIR" --setup build/win64/setup.exe \
-    --stubs build/win64/stubs --iso build/cd-image/brassmoor.iso
 }
 
 # Starts setup.exe from the root of the CD, the way autorun would; its exit code lands in
@@ -77,16 +71,6 @@ wait_for_window() {
   return 1
 }
 
-# A picture of one window, cut from the screen (the window's frame is Wine's own drawing).
-screenshot() {
-  local id=$1 file=$2 geometry
-  geometry=$(xwininfo -id "$id" | awk '
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF }
-    END { printf "%dx%d+%d+%d", w, h, x, y }')
-  mkdir -p "$(dirname "$file")"
-  import -window root -crop "$geometry" +repage "$file"
-}
 
 close_setup() {
   "$BSM_WINE64" taskkill /im setup.exe </dev/null >/dev/null 2>&1 || true
@@ -151,9 +135,25 @@ walk_install() {
 shot() {
   local caption=$1 file=$2 x y w h
   IFS=, read -r x y w h < <(uidriver rect "$caption" | awk '$1 == "window" { print $2 }')
-  mkdir -p "$(dirname "$file")"
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$file"
+  bsm_screenshot "$file" "${w}x${h}+${x}+${y}"
   log "$caption: $file"
+}
+
+# The main menu and the destination dialog at `dpi`, before anything is installed (the menu
+# would offer to play afterwards); the bench is back at 96 DPI after.
+pictures_at_dpi() {
+  local dpi=$1
+  bash scripts/winebench.sh dpi "$dpi"
+  start_setup
+  wait_for_window "$main_caption" 30 >/dev/null || { echo "the main window did not appear at $dpi DPI" >&2; return 1; }
+  sleep 1
+  shot "$main_caption" "$screens/menu-${dpi}dpi.png"
+  uidriver click "$main_caption" 104 >/dev/null  # the Install item's button
+  uidriver wait-window "Installation Directory" >/dev/null || { echo "no destination dialog at $dpi DPI" >&2; return 1; }
+  sleep 0.5
+  shot "Installation Directory" "$screens/destination-${dpi}dpi.png"
+  close_setup
+  bash scripts/winebench.sh dpi 96
 }
 
 display_mode=virtual
@@ -163,25 +163,41 @@ log "dependencies"
 bash scripts/deps.sh
 log "build"
 if ! bash scripts/build.sh; then
-  # What this script runs is the native tools and the win64 program; go on if those are sound.
+  # What this script needs is the native tools, the win64 UI driver and a setup.exe; go on if
+  # those are sound.
   bash scripts/build.sh native win64 >/dev/null || { echo "the native or win64 build failed" >&2; exit 1; }
   log "some builds failed (above); native and win64 are fine, going on with those"
 fi
+# The program that ships is the 32-bit one; it runs here where the kernel can hand 32-bit
+# programs to qemu-user (root, with wine32 installed).
+program=win32
+if [[ ! -f build/win32/setup.exe || ! -f /usr/lib/wine/wine ]] || { [[ $(id -u) -ne 0 ]] && ! bsm_i386_runs; }; then
+  program=win64
+  log "this machine cannot run the 32-bit setup.exe here: the 64-bit build stands in"
+fi
 if [[ $from_image == yes ]]; then
-  log "sample CD image $image"
-  build/native/tools/mkcd/mkcd --out build/cd-image/win64 --setup build/win64/setup.exe \
-    --stubs build/win64/stubs --iso "$image"
+  image=$(bsm_image_of "$program")
+  log "the CD's image $image"
+  bsm_make_cd "build/cd-image/$program" "$program" "$image"
   export BSM_CD_IMAGE=$image
 fi
 log "Wine bench ($display_mode display)"
 start_bench
+if [[ $program == win32 && $BSM_I386 != 1 ]]; then
+  echo "the bench cannot run 32-bit programs (see $BSM_BENCH_DIR/bench.log)" >&2
+  exit 1
+fi
 if [[ $from_image == yes ]]; then
   [[ $BSM_CD_IMAGE_MOUNTED == 1 ]] || { echo "the image could not be mounted here (see above)" >&2; exit 1; }
 else
   log "sample CD in $BSM_CD_DIR"
-  make_cd
+  bsm_make_cd "$BSM_CD_DIR" "$program"
 fi
-log "setup.exe from D:\\"
+if [[ $display_mode == virtual ]]; then
+  log "the menu and the destination dialog at 144 DPI"
+  pictures_at_dpi 144
+fi
+log "$program setup.exe from D:\\"
 start_setup
 id=$(wait_for_window "$main_caption" 30) || { echo "the main window did not appear (see $BSM_BENCH_DIR/setup.log)" >&2; exit 1; }
 sleep 1  # let it finish painting
@@ -191,8 +207,7 @@ if [[ $display_mode == user ]]; then
   wait
   log "setup.exe ended with exit code $(<"$setup_exit_file")"
 else
-  screenshot "$id" "$screens/menu.png"
-  log "main menu: $screens/menu.png"
+  shot "$main_caption" "$screens/menu.png"
   walk_install
   close_setup
 fi

@@ -6,11 +6,24 @@
 #                                                is stopped first); --use-display keeps $DISPLAY
 #                                                instead of starting Xvfb
 #   scripts/winebench.sh stop                    end what start started
+#   scripts/winebench.sh dpi N                   the running bench at N dots per inch (96 is
+#                                                100 %, 144 is 150 %): its desktop and display
+#                                                grow with the scale, its processes start again
 #   . "$BSM_BENCH_DIR/env.sh"                    the environment for programs run on the bench
 #
 # Settings: BSM_BENCH_DIR (default build/bench, taken from the repository root when relative),
 # BSM_DISPLAY (default :90) for the Xvfb display, BSM_CD_IMAGE (an ISO image of the CD: D: is
-# then that image, mounted read-only, in place of the CD folder; root only).
+# then that image, mounted read-only, in place of the CD folder; root only),
+# BSM_PREFIX_TEMPLATE (a folder: the fresh prefix is a copy of the clean prefix kept there, made
+# on first use; benches started side by side then make one prefix between them).
+#
+# 32-bit programs: where Debian's 32-bit Wine loader (wine32:i386) is installed, the bench holds
+# the kernel's hand-over of i386 ELF files to qemu-user (scripts/lib.sh) from start to stop, and
+# the prefix runs 32-bit programs in WoW64 as 64-bit Windows does; env.sh says BSM_I386=1.
+#
+# Set-up that is expected to work: as root, or with CI=true, a drive or image that cannot be
+# mounted fails the start instead of being left out; env.sh says BSM_STRICT_SETUP=1 so that the
+# tests fail rather than skip where such a drive is missing.
 #
 # Drives:  C: the prefix's own       D: $BSM_BENCH_DIR/cd, a CD-ROM labelled by the sample CD
 #          E: $BSM_BENCH_DIR/e       T: a 3 MB tmpfs at $BSM_BENCH_DIR/tiny (root only)
@@ -21,6 +34,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib.sh
+. "$root/scripts/lib.sh"
 bench=${BSM_BENCH_DIR:-build/bench}
 [[ $bench == /* ]] || bench=$root/$bench
 display=${BSM_DISPLAY:-:90}
@@ -39,10 +54,21 @@ dll_overrides="mscoree,mshtml="  # no Mono or Gecko installer prompt
 stub_log='C:\bsm-stub-runs.log'
 cd_label=BRASSMOOR
 tiny_size=3m
-screen=1024x768
+screen=1024x768  # at 96 DPI; `dpi` scales it
 
 say() { echo "winebench: $*"; }
 die() { echo "winebench: $*" >&2; exit 1; }
+
+strict=0
+if [[ $(id -u) -eq 0 || ${CI:-} == true ]]; then strict=1; fi
+# A drive or image the bench could not set up: fatal where it is expected to work.
+missing() {
+  if [[ $strict == 1 ]]; then
+    stop_bench
+    die "$* (as root or under CI=true this must work)"
+  fi
+  say "$*"
+}
 
 # Debian's 64-bit loader; `wine` on PATH is the 32-bit one, which cannot run here.
 find_wine64() {
@@ -56,6 +82,10 @@ find_wine64() {
 wine64=$(find_wine64) || die "no wine64 loader: install the Debian package wine64"
 wineserver=$(dirname "$wine64")/wineserver64
 [[ -x $wineserver ]] || wineserver=$(dirname "$wine64")/wineserver
+# The 32-bit loader beside it, when wine32:i386 is installed.
+wine32=$(dirname "$wine64")/wine
+[[ -f $wine32 ]] || wine32=""
+i386_holder="bench:$bench"
 
 # True when the process `pid` is still the program named `comm` (so a reused PID is left alone).
 is_running() {
@@ -84,8 +114,9 @@ end_by_pid_file() {
   rm -f "$file"
 }
 
+# Runs a command in the bench's prefix (or in $wprefix).
 win_env() {
-  env DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
+  env DISPLAY="$DISPLAY" WINEPREFIX="${wprefix:-$prefix}" WINEARCH=win64 WINEDEBUG=-all \
       WINEDLLOVERRIDES="$dll_overrides" "$@"
 }
 
@@ -99,7 +130,12 @@ stop_bench() {
   if mountpoint -q "$tiny_dir" 2>/dev/null; then
     umount "$tiny_dir" || say "could not unmount $tiny_dir"
   fi
+  # The reliability suite's S:\Games, should its fixture not have come to clean up.
+  if mountpoint -q "$bench/reliability/games" 2>/dev/null; then
+    umount "$bench/reliability/games" || say "could not unmount $bench/reliability/games"
+  fi
   unmount_image
+  bsm_i386_release "$i386_holder"
 }
 
 unmount_image() {
@@ -118,10 +154,10 @@ unmount_image() {
 map_image() {
   local image=$1 dos=$prefix/dosdevices loop
   image_mounted=0
-  [[ -f $image ]] || { say "no image at $image: D: stays the CD folder"; return 0; }
-  [[ $(id -u) -eq 0 ]] || { say "not root: cannot mount $image; D: stays the CD folder"; return 0; }
+  [[ -f $image ]] || { missing "no image at $image: D: stays the CD folder"; return 0; }
+  [[ $(id -u) -eq 0 ]] || { missing "not root: cannot mount $image; D: stays the CD folder"; return 0; }
   mkdir -p "$image_dir"
-  loop=$(losetup -r -f --show "$image" 2>>"$log") || { say "no loop device for $image; D: stays the CD folder"; return 0; }
+  loop=$(losetup -r -f --show "$image" 2>>"$log") || { missing "no loop device for $image; D: stays the CD folder"; return 0; }
   echo "$loop" >"$loop_file"
   if mount -t iso9660 -o ro "$loop" "$image_dir" 2>>"$log"; then
     say "mounted $image at $image_dir (iso9660, read-only)"
@@ -129,8 +165,8 @@ map_image() {
        mountpoint -q "$image_dir"; then
     say "mounted $image at $image_dir (fuseiso; this kernel has no iso9660 driver)"
   else
-    say "cannot mount $image here (no iso9660 driver and no FUSE); D: stays the CD folder"
     unmount_image
+    missing "cannot mount $image here (no iso9660 driver and no FUSE); D: stays the CD folder"
     return 0
   fi
   ln -sfn "$image_dir" "$dos/d:"
@@ -138,8 +174,9 @@ map_image() {
   image_mounted=1
 }
 
+# Xvfb of `size` (the Wine desktop's: the injected pointer is placed by the screen's size).
 start_display() {
-  local use_display=$1 n lock pid tries
+  local use_display=$1 size=${2:-$screen} n lock pid tries
   if [[ $use_display == yes ]]; then
     [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1 || die "--use-display: \$DISPLAY (${DISPLAY:-unset}) is not usable"
     say "using the display $DISPLAY"
@@ -157,7 +194,7 @@ start_display() {
   # A session of its own, so that Ctrl-C in the terminal does not take the display away mid-run.
   # setsid, started from a script, makes the new session itself and runs Xvfb in its own
   # process: $! is the server's PID, kept at once so that stop ends it even if it never answers.
-  setsid Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp </dev/null >"$bench/xvfb.log" 2>&1 &
+  setsid Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp </dev/null >"$bench/xvfb.log" 2>&1 &
   pid=$!
   echo "$pid" >"$xvfb_pid_file"
   export DISPLAY=$display
@@ -217,10 +254,10 @@ map_drives() {
       ln -sfn "$tiny_dir" "$dos/t:"
       tiny_letter=T
     else
-      say "could not mount a tmpfs at $tiny_dir: no T: drive"
+      missing "could not mount a tmpfs at $tiny_dir: no T: drive"
     fi
   else
-    say "not root: no tiny T: drive (a $tiny_size tmpfs needs mount rights)"
+    missing "not root: no tiny T: drive (a $tiny_size tmpfs needs mount rights)"
   fi
 }
 
@@ -231,7 +268,7 @@ write_env() {
     for q in DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
              WINEDLLOVERRIDES="$dll_overrides" BSM_WINE64="$wine64" BSM_BENCH_DIR="$bench" \
              BSM_CD_DIR="$cd_dir" BSM_TINY_DRIVE="$tiny_letter" BSM_STUB_LOG="$stub_log" \
-             BSM_CD_IMAGE_MOUNTED="$image_mounted"; do
+             BSM_CD_IMAGE_MOUNTED="$image_mounted" BSM_I386="$i386" BSM_STRICT_SETUP="$strict"; do
       printf 'export %s=%q\n' "${q%%=*}" "${q#*=}"
     done
   } >"$bench/env.sh"
@@ -240,11 +277,103 @@ write_env() {
 # The virtual desktop is an X window of the display's root; programs started without it fail.
 wait_for_desktop() {
   local tries
-  for ((tries = 0; tries < 100; tries++)); do
+  # Up to 60 s: benches started side by side on a busy machine take their time.
+  for ((tries = 0; tries < 600; tries++)); do
     xwininfo -root -children 2>/dev/null | grep -q '^ *0x' && return 0
     sleep 0.1
   done
   return 1
+}
+
+# 32-bit programs run when the 32-bit loader is installed and the kernel hands it to qemu-user.
+hold_i386() {
+  i386=0
+  if [[ -z $wine32 ]]; then
+    say "no 32-bit Wine loader (wine32:i386): 64-bit programs only"
+    return 0
+  fi
+  if bsm_i386_hold "$i386_holder" "$1" 2>>"$log"; then
+    i386=1
+  else
+    missing "the kernel cannot run i386 programs here (see $log): 64-bit programs only"
+  fi
+}
+
+# A new prefix, made by wineboot; done once under a lock and copied where a template is asked for.
+new_prefix() {
+  local template=${BSM_PREFIX_TEMPLATE:-}
+  rm -rf "$prefix"
+  if [[ -z $template ]]; then
+    say "fresh prefix in $prefix"
+    win_env "$wine64" wineboot -i >>"$log" 2>&1 || die "wineboot failed (see $log)"
+    return 0
+  fi
+  [[ $template == /* ]] || template=$root/$template
+  mkdir -p "$template"
+  (
+    flock 9
+    if [[ ! -f $template/prefix/system.reg ]]; then
+      rm -rf "$template/prefix"
+      wprefix=$template/prefix win_env "$wine64" wineboot -i >>"$log" 2>&1 &&
+        WINEPREFIX=$template/prefix "$wineserver" -w ||
+        { rm -rf "$template/prefix"; exit 1; }
+    fi
+  ) 9>>"$template/lock" || die "wineboot failed for the prefix template (see $log)"
+  say "fresh prefix in $prefix (a copy of $template/prefix)"
+  # Wine's program files (1.2 GB of DLLs) are only ever read: hard links to the template's.
+  # Everything else (registry, INI files, profiles) is a copy of its own.
+  cp -a --link "$template/prefix" "$prefix"
+  find "$prefix" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+      -o -iname '*.nls' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb' \
+      -o -iname '*.ax' -o -iname '*.ds' \) \
+    -exec sh -c 'for f; do cp -p "$f" "$f.new" && mv -f "$f.new" "$f"; done' sh {} +
+}
+
+# Ends the prefix's processes and starts them again under one persistent server.
+restart_server() {
+  local pid
+  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1 || true
+  end_by_pid_file "$server_pid_file" "$(basename "$wineserver")"
+  WINEPREFIX=$prefix setsid "$wineserver" -p -f </dev/null >>"$log" 2>&1 &
+  pid=$!
+  echo "$pid" >"$server_pid_file"
+  sleep 0.2
+  is_running "$pid" "$(basename "$wineserver")" || die "the persistent wineserver did not start (see $log)"
+  # From here the bench lives as long as its server.
+  [[ ${i386:-0} == 1 ]] && bsm_i386_hold "$i386_holder" "$pid"
+  # The first program after a server start brings up the background services; let that be
+  # this one rather than the first test.
+  win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
+  wait_for_desktop || die "the Wine desktop did not come up on $DISPLAY (see $log)"
+}
+
+# Wine takes its DPI from LogPixels when the prefix's processes start. The desktop keeps its
+# size in 96-DPI units, as a screen does whose scale is raised; the bench's Xvfb is started
+# again at that size.
+set_dpi() {
+  local dpi=${1:-} w h
+  [[ $dpi =~ ^[0-9]+$ ]] && (( dpi >= 96 && dpi <= 192 )) || die "dpi: give a number from 96 to 192"
+  [[ -f $bench/env.sh && -f $server_pid_file ]] || die "dpi: no bench running in $bench"
+  DISPLAY=$(. "$bench/env.sh" && echo "$DISPLAY")
+  export DISPLAY
+  # The new server holds the 32-bit hand-over in place of the old one.
+  i386=$(. "$bench/env.sh" && echo "${BSM_I386:-0}")
+  w=$(( (${screen%x*} * dpi + 48) / 96 ))
+  h=$(( (${screen#*x} * dpi + 48) / 96 ))
+  win_env "$wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >>"$log" 2>&1 ||
+    die "dpi: could not write LogPixels (see $log)"
+  win_env "$wine64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "${w}x${h}" /f >>"$log" 2>&1 ||
+    die "dpi: could not size the desktop (see $log)"
+  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1 || true
+  if [[ -f $xvfb_pid_file ]] && is_running "$(<"$xvfb_pid_file")" Xvfb; then
+    end_by_pid_file "$xvfb_pid_file" Xvfb
+    display=$DISPLAY
+    start_display no "${w}x${h}"
+  fi
+  restart_server
+  say "$dpi DPI, desktop ${w}x${h}; wineserver process $(<"$server_pid_file")"
 }
 
 start_bench() {
@@ -254,10 +383,9 @@ start_bench() {
   stop_bench
   : >"$log"
   start_display "$use_display"
+  hold_i386 $$
 
-  say "fresh prefix in $prefix"
-  rm -rf "$prefix"
-  win_env "$wine64" wineboot -i >>"$log" 2>&1 || die "wineboot failed (see $log)"
+  new_prefix
   link_fonts
   map_drives
   write_settings
@@ -265,26 +393,18 @@ start_bench() {
 
   # The drive types and the desktop are read when the prefix's processes start: restart them,
   # under one server that stays for the whole run.
-  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
-  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1 || true
-  WINEPREFIX=$prefix setsid "$wineserver" -p -f </dev/null >>"$log" 2>&1 &
-  pid=$!
-  echo "$pid" >"$server_pid_file"
-  sleep 0.2
-  is_running "$pid" "$(basename "$wineserver")" || die "the persistent wineserver did not start (see $log)"
-  # The first program after a server start brings up the background services; let that be
-  # this one rather than the first test.
-  win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
-  wait_for_desktop || die "the Wine desktop did not come up on $DISPLAY (see $log)"
+  restart_server
+  pid=$(<"$server_pid_file")
 
   local d_is=$cd_dir
   [[ $image_mounted == 1 ]] && d_is="the image $BSM_CD_IMAGE"
-  say "ready: D: = $d_is, E: = $e_dir${tiny_letter:+, T: = $tiny_dir ($tiny_size)}; wineserver process $pid"
+  say "ready: D: = $d_is, E: = $e_dir${tiny_letter:+, T: = $tiny_dir ($tiny_size)}; wineserver process $pid$([[ $i386 == 1 ]] && echo "; 32-bit programs under qemu-user")"
   say "environment: . $bench/env.sh"
 }
 
 case ${1:-} in
   start) shift; start_bench "$@" ;;
   stop)  stop_bench; say "stopped" ;;
-  *)     echo "usage: $0 start [--use-display] | stop" >&2; exit 2 ;;
+  dpi)   shift; set_dpi "$@" ;;
+  *)     echo "usage: $0 start [--use-display] | stop | dpi N" >&2; exit 2 ;;
 esac

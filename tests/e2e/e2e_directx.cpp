@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "directx/getcd_ids.h"
-#include "e2e_support.h"
+#include "e2e_gtest.h"
 #include "menu/install_ids.h"
 #include "uidriver.h"
 
@@ -23,20 +23,18 @@ namespace ui = bsm::ui;
 
 namespace {
 
+using e2e::kCdLine;
+
 constexpr DWORD kStartTimeout = 30000;
 constexpr DWORD kTimeout = 10000;
 // How long a program that was not started is given to show up anyway.
 constexpr DWORD kAbsenceWait = 3000;
 
 constexpr char kSetupOnCd[] = "\"D:\\setup.exe\"";
-constexpr char kDialogCaption[] = "CD-ROM Drive";
-constexpr char kCdLine[] = "d: [brassmoor]";
 // What the launcher hands the system for drive D: a path relative to that drive's current
 // directory, the CD's root for a program started there.
 constexpr char kDxCommandLine[] = "d:.\\directx\\dxsetup.exe";
 constexpr char kDxDirectory[] = "d:\\directx";
-
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -91,31 +89,25 @@ class DirectXTest : public testing::Test {
         kStartTimeout);
     if (!main_) throw std::runtime_error("setup.exe showed no main window");
     // Input is handled after the posted activation: a highlight shows the menu is set up.
-    WaitForHighlight(ids::InstallForm::Label3);
+    if (!e2e::MenuAnswersThePointer(main_, kTimeout)) throw std::runtime_error("the menu does not answer the pointer");
   }
 
   HWND Item(int id) const { return ui::Control(main_, id); }
 
-  void WaitForHighlight(int label) {
-    ui::MoveMouseTo(Item(label));
-    if (!ui::WaitUntil([&] { return ui::ContainsColor(Item(label), kBlue); }, kTimeout)) {
-      throw std::runtime_error("the menu does not answer the pointer");
-    }
-  }
-
   // Clicks the second item (its button or its label) and waits for the dialog.
   HWND OpenDialog(int item = ids::InstallForm::DirectXInstall) {
     ui::Click(Item(item));
-    HWND dialog = ui::WaitForWindow(kDialogCaption, setup_.Pid(), kTimeout);
+    HWND dialog = ui::WaitForWindow(e2e::kDriveCaption, setup_.Pid(), kTimeout);
     if (!dialog) throw std::runtime_error("no CD drive dialog");
     return dialog;
   }
 
-  // The dialog has gone and the menu is usable again, with no message shown.
+  // The dialog has gone and the menu is usable again, with no message shown: once the menu
+  // answers the pointer the launcher has done, and a message of its would be up.
   void ExpectBackAtTheMenu(HWND dialog) {
     EXPECT_TRUE(ui::WaitForWindowGone(dialog, kTimeout));
-    EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(main_); }, kTimeout));
-    EXPECT_FALSE(ui::WaitForMessageBox(setup_.Pid(), 500)) << "the launcher reports nothing";
+    EXPECT_TRUE(e2e::MenuAnswersThePointer(main_, kTimeout)) << "the menu does not answer";
+    EXPECT_FALSE(ui::WaitForMessageBox(setup_.Pid(), 0)) << "the launcher reports nothing";
     EXPECT_TRUE(setup_.IsRunning());
   }
 
@@ -142,7 +134,7 @@ class DirectXTest : public testing::Test {
 TEST_F(DirectXTest, DialogListsTheDrivesOverTheMenuAndItsCloseBoxStartsNothing) {
   Start();
   ASSERT_TRUE(ui::IsVisible(Item(ids::InstallForm::DirectXInstall)));
-  ASSERT_EQ(ui::Text(Item(ids::InstallForm::Label2)), "Install DirectX 3");
+  ASSERT_EQ(ui::Text(Item(ids::InstallForm::Label2)), e2e::kDirectXItem);
   ASSERT_TRUE(SetWindowPos(main_, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::WindowRect(main_).left == 100; }, kTimeout));
   // The menu's client area is 603 x 479; the dialog lands by the halves of the client sizes.
@@ -162,7 +154,7 @@ TEST_F(DirectXTest, DialogListsTheDrivesOverTheMenuAndItsCloseBoxStartsNothing) 
   // A label, the drive box and OK: no Cancel button.
   const auto controls = ui::Controls(dialog);
   ASSERT_EQ(controls.size(), 3u);
-  EXPECT_EQ(controls[0].text, "&CD-ROM Drive:");
+  EXPECT_EQ(controls[0].text, e2e::kDriveLabel);
   EXPECT_EQ(controls[0].rect.left, 8);
   EXPECT_EQ(controls[0].rect.top, 16);
   EXPECT_EQ(controls[1].className, "ComboBox");
@@ -206,6 +198,8 @@ struct LaunchCase {
   int item;  // the button or the label of the second item
   std::function<void(HWND dialog)> accept;
 };
+
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
 
 class LaunchTest : public DirectXTest, public testing::WithParamInterface<LaunchCase> {};
 
@@ -288,8 +282,8 @@ TEST_F(DirectXTest, MenuAnswersWhileTheInstallerRuns) {
   ExpectInstallerStarted();
   ASSERT_TRUE(ui::WaitUntil([] { return RunningInstallers() == 1; }, kStartTimeout));
 
-  WaitForHighlight(ids::InstallForm::Label1);
-  EXPECT_TRUE(ui::ContainsColor(Item(ids::InstallForm::Label1), kBlue));
+  // The menu answers while the installer runs.
+  EXPECT_TRUE(e2e::MenuAnswersThePointer(main_, kTimeout));
   dialog = OpenDialog(ids::InstallForm::Label2);
   ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ExpectBackAtTheMenu(dialog);

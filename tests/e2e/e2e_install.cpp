@@ -2,7 +2,6 @@
 // as a player starts it, driven through the destination dialog and the copy dialog, and what
 // it leaves on the disk, in the registry and in the Start menu.
 #include <gtest/gtest.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <deque>
@@ -11,37 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "e2e_gtest.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
 #include "install/manifest.h"
-#include "install/start_menu_paths.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
 namespace {
 
 namespace ui = bsm::ui;
+using namespace e2e;  // the program's texts
 
 constexpr DWORD kWaitMs = 60000;
 
-const bool kIsDemo = !e2e::IsFullEdition();
-const std::string kGameName = kIsDemo ? "Brassmoor Demo" : "Brassmoor";
+const bool kIsDemo = !IsFullEdition();
+const std::string kGameName = GameName(kIsDemo);
 
-constexpr char kMenuCaption[] = "Brassmoor Installation";
-constexpr char kInstallItem[] = "Install Brassmoor";
-constexpr char kPlayItem[] = "Play Brassmoor";
-constexpr char kDestinationCaption[] = "Installation Directory";
-constexpr char kCopyCaption[] = "Copying Files";
-constexpr char kDefaultDestination[] = "c:\\Program Files\\Bsm";
 constexpr char kInstallDir[] = "c:\\Program Files\\Bsm\\";
-constexpr char kAbortQuestion[] = "Are you sure you want to abort?";
-constexpr char kSucceeded[] = "Installation Successful!";
-constexpr char kIncomplete[] = "Installation incomplete";
-constexpr char kAborted[] = "Installation aborted";
-constexpr char kFullSetupLowSpace[] =
-    "You need at least 32MB free to install the Maximum setup option.  Please free some space and "
-    "click OK to continue or Cancel to abort.";
 
 // A file of the CD that a test hides, to make its copy fail.
 constexpr char kHiddenEntry[] = "ads\\BILL1.PCX";
@@ -67,7 +53,6 @@ bool Answer(const ui::MessageBoxInfo& box, int buttonId) {
   return false;
 }
 
-// Manifest entries as the disk shows them: the "ads\" entries lie in the folder made as "Ads".
 // Where the shell finds a program named without a folder: a link made with the bare name
 // "notepad.exe" reads back with the full path the shell resolved it to.
 std::string ShellResolved(const std::string& program) {
@@ -75,87 +60,30 @@ std::string ShellResolved(const std::string& program) {
   return SearchPathA(nullptr, program.c_str(), nullptr, MAX_PATH, path, nullptr) ? path : program;
 }
 
-std::vector<std::string> InstalledNames(const std::vector<std::string>& entries) {
-  std::vector<std::string> names;
-  for (std::string e : entries) {
-    if (e.rfind("ads\\", 0) == 0) e.replace(0, 3, "Ads");
-    names.push_back(e);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The names of a key's values, and how many subkeys it has.
-std::vector<std::string> ValueNames(HKEY root, const std::string& key, DWORD* subkeys) {
-  std::vector<std::string> names;
-  HKEY h = nullptr;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
-  RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, subkeys, nullptr, nullptr, nullptr, nullptr,
-                   nullptr, nullptr, nullptr);
-  char name[256];
-  for (DWORD i = 0;; ++i) {
-    DWORD size = sizeof name;
-    if (RegEnumValueA(h, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.push_back(name);
-  }
-  RegCloseKey(h);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class Install : public ::testing::Test {
  protected:
+  // Each test starts from a clean machine and the CD as laid out (CleanMachine restores what
+  // a test before may have changed on it, killed or not).
   void SetUp() override {
-    e2e::CleanMachine();
+    CleanMachine();
     CleanTinyDrive();
-    e2e::PutSetupOnCd();
+    PutSetupOnCd();
   }
 
   void TearDown() override {
     for (const ui::Process& p : processes_) p.Kill();
-    if (e2e::DirExists(e2e::GroupFolder(kIsDemo))) CloseGroupWindow();
-    e2e::CleanMachine();
+    CleanMachine();
     CleanTinyDrive();
-    RestoreCd();
-  }
-
-  // The shell's window on the group, which an install opens: it may come up a while after the
-  // run has ended, and one that comes up after the group is gone would stay on the desktop.
-  // Two installs open two of them.
-  static void CloseGroupWindow() {
-    DWORD wait = 15000;
-    while (HWND shown = ui::WaitForWindow(kGameName, 0, wait)) {
-      PostMessageA(shown, WM_CLOSE, 0, 0);
-      ui::WaitForWindowGone(shown, kWaitMs);
-      wait = 2000;
-    }
   }
 
   static void CleanTinyDrive() {
-    const std::string tiny = e2e::TinyDriveRoot();
-    if (!tiny.empty()) e2e::RemoveTree(tiny + "Bsm");
+    const std::string tiny = TinyDriveRoot();
+    if (!tiny.empty()) RemoveTree(tiny + "Bsm");
   }
 
-  // What a test changed on the CD goes back.
-  void RestoreCd() {
-    const std::string hidden = std::string(e2e::kCdRoot) + kHiddenEntry;
-    if (!e2e::FileExists(hidden)) MoveFileA((hidden + ".away").c_str(), hidden.c_str());
-    for (const std::string& f : readOnlyOnCd_) SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
-
-  void HideFromCd(const std::string& entry) {
-    const std::string path = std::string(e2e::kCdRoot) + entry;
-    ASSERT_TRUE(MoveFileA(path.c_str(), (path + ".away").c_str())) << path;
-  }
-  void PutBackOnCd(const std::string& entry) {
-    const std::string path = std::string(e2e::kCdRoot) + entry;
-    ASSERT_TRUE(MoveFileA((path + ".away").c_str(), path.c_str())) << path;
-  }
-  void MakeReadOnlyOnCd(const std::string& entry) {
-    const std::string path = std::string(e2e::kCdRoot) + entry;
-    readOnlyOnCd_.push_back(path);
-    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) << path;
-    ASSERT_TRUE(e2e::Attributes(path) & FILE_ATTRIBUTE_READONLY) << path;
+  // The shell's window on the group that a run made: it must show, and goes again.
+  static void ExpectGroupWindowClosed() {
+    EXPECT_TRUE(CloseGroupWindow(kIsDemo, kWaitMs)) << "the shell never showed the group, or it did not close";
   }
 
   // setup.exe started from the CD, as autorun or a player starts it; its main window.
@@ -208,7 +136,6 @@ class Install : public ::testing::Test {
 
   std::deque<ui::Process> processes_;
   DWORD pid_ = 0;
-  std::vector<std::string> readOnlyOnCd_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -256,11 +183,11 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
   EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
   EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)), 100);
   // The shell shows the new group in a window of its own.
-  EXPECT_NE(ui::WaitForWindow(kGameName, 0, kWaitMs), nullptr);
+  ExpectGroupWindowClosed();
 
   // Every manifest file, byte for byte, with the manifest's letter case and the archive
   // attribute alone; no other file.
-  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(entries));
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(entries));
   for (const std::string& entry : entries) {
     const std::string target = kInstallDir + entry;
     EXPECT_EQ(e2e::Attributes(target), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE)) << entry;
@@ -272,19 +199,16 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
   EXPECT_EQ(e2e::ListDirs(kInstallDir), folders);
 
   // The record: the quoted uninstall command and the name, nothing else.
-  DWORD subkeys = 99;
-  EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey, &subkeys),
+  EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
             (std::vector<std::string>{"DisplayName", "UninstallString"}));
-  EXPECT_EQ(subkeys, 0u);
+  EXPECT_EQ(SubkeyCount(HKEY_LOCAL_MACHINE, e2e::kProductKey), 0u);
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"c:\\Program Files\\Bsm\\setup.exe\" /u");
-  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), "Brassmoor");
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), kDisplayName);
 
   // The group: four shell links and the internet shortcut, nothing else.
   const std::string group = e2e::GroupFolder(kIsDemo);
-  EXPECT_EQ(e2e::ListFiles(group),
-            (std::vector<std::string>{kGameName + ".lnk", "Quillfield Systems.URL", "Uninstall.lnk",
-                                      "Walk Through.lnk", "readme.lnk"}));
+  EXPECT_EQ(e2e::ListFiles(group), GroupEntryNames(kIsDemo));
   struct Link {
     std::string file, target, arguments, description;
   };
@@ -303,8 +227,8 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
     EXPECT_EQ(got->workingDir, kInstallDir);
     EXPECT_EQ(got->description, want.description);
   }
-  EXPECT_EQ(e2e::ReadWholeFile(group + "\\Quillfield Systems.URL"),
-            std::string("[InternetShortCut]\r\nURL=") + bsm::kMakerWebSite + "\r\n");
+  EXPECT_EQ(e2e::ReadWholeFile(group + "\\" + kInternetShortcutFile),
+            std::string("[InternetShortCut]\r\nURL=") + kMakerWebSite + "\r\n");
 
   // Back at the menu, which keeps its install face until the next start; then Exit ends with 0.
   CloseCopyDialog(copyDlg);
@@ -456,7 +380,7 @@ TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
       ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::Button2));
     }
     const auto question = NeedBox(pid_, "the abort question");
-    EXPECT_EQ(question.caption, "Confirm");
+    EXPECT_EQ(question.caption, kConfirmCaption);
     EXPECT_EQ(question.text, kAbortQuestion);
     EXPECT_EQ(question.buttonIds, (std::vector<int>{IDYES, IDNO}));
     ASSERT_TRUE(Answer(question, way.answer));
@@ -475,8 +399,8 @@ TEST_F(Install, EmptyDestinationStartsNoRun) {
   ui::SetEditText(ui::Control(destination, ids::GetInstallDirs::Destination), "");
   ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
   const auto box = NeedBox(pid_, "the missing-destination message");
-  EXPECT_EQ(box.caption, "Error");
-  EXPECT_EQ(box.text, "Please enter the directory to install Brassmoor into.");
+  EXPECT_EQ(box.caption, kErrorCaption);
+  EXPECT_EQ(box.text, kNeedDestination);
   EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menuWindow); }, kWaitMs));
@@ -492,18 +416,30 @@ TEST_F(Install, EmptyDestinationStartsNoRun) {
 // The copy dialog while it works.
 
 // The run holds the program's thread, so a close asked for while it copies is taken only when
-// the run is over: the install is complete all the same, and the dialog then goes.
+// the run is over: the install is complete all the same, and the dialog then goes. The first
+// file is made big, so that the copy is still at it when the close comes, and seen to be.
 TEST_F(Install, ClosingTheCopyDialogWhileItCopiesLetsTheRunFinish) {
+  constexpr std::int64_t kBig = 256ll * 1024 * 1024;
+  const std::string first = bsm::Manifest(kIsDemo, false).front();
+  GrowOnCd(first, kBig);
+  const std::string target = kInstallDir + first;
+
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
-  ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(fileName) == "core.kvd"; }, kWaitMs))
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(fileName) == first; }, kWaitMs))
       << "the run never showed its first file";
   ui::Close(copyDlg);
+  // Asked while the first file was still being copied: the run was still at it afterwards.
+  EXPECT_EQ(ui::Text(fileName), first);
+  EXPECT_LT(FileSize(target), kBig) << "the copy was over before the close was asked for";
+
   EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
-  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
-  EXPECT_TRUE(e2e::RecordExists());
-  EXPECT_EQ(e2e::ListFiles(e2e::GroupFolder(kIsDemo)).size(), 5u);
+  EXPECT_EQ(ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
+  EXPECT_EQ(FileSize(target), kBig);
+  EXPECT_TRUE(RecordExists());
+  EXPECT_EQ(ListFiles(GroupFolder(kIsDemo)), GroupEntryNames(kIsDemo));
+  ExpectGroupWindowClosed();
   EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menuWindow); }, kWaitMs));
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }
@@ -516,14 +452,14 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
   e2e::MakeDirs("c:\\Program Files\\Bsm");
   e2e::WriteWholeFile(std::string(kInstallDir) + "saved.dat", "the player's");
   e2e::WriteWholeFile(std::string(kInstallDir) + "CORE.KVD", "an earlier install's");
-  HideFromCd(kHiddenEntry);
+  HideOnCd(kHiddenEntry);
 
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   const auto box = NeedBox(pid_, "the copy error");
-  EXPECT_EQ(box.caption, "Error");
-  EXPECT_EQ(box.text, std::string("Could not copy D:\\") + kHiddenEntry + " to " + kInstallDir +
-                          kHiddenEntry + ".\n" + e2e::SystemReason(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(box.caption, kErrorCaption);
+  EXPECT_EQ(box.text, CopyErrorText(std::string(kCdRoot) + kHiddenEntry, kInstallDir + std::string(kHiddenEntry),
+                                    ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kHiddenEntry);
   ASSERT_TRUE(Answer(box, IDABORT));
@@ -541,7 +477,7 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
 }
 
 TEST_F(Install, CopyFailureRetryCopiesTheFileOnceItIsBack) {
-  HideFromCd(kHiddenEntry);
+  HideOnCd(kHiddenEntry);
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   // Retry while the file is still missing asks again.
@@ -554,23 +490,24 @@ TEST_F(Install, CopyFailureRetryCopiesTheFileOnceItIsBack) {
 
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
-  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
   EXPECT_TRUE(e2e::ReadWholeFile(std::string(kInstallDir) + kHiddenEntry) ==
               e2e::ReadWholeFile(std::string(e2e::kCdRoot) + kHiddenEntry));
   EXPECT_TRUE(e2e::RecordExists());
+  ExpectGroupWindowClosed();
   CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }
 
 TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
-  HideFromCd(kHiddenEntry);
+  HideOnCd(kHiddenEntry);
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   ASSERT_TRUE(Answer(NeedBox(pid_, "the copy error"), IDIGNORE));
 
   const auto list = NeedBox(pid_, "the list of files not copied");
-  EXPECT_EQ(list.caption, "Warning");
-  EXPECT_EQ(list.text, std::string("These files could not be copied:\n\n") + kInstallDir + kHiddenEntry);
+  EXPECT_EQ(list.caption, kWarningCaption);
+  EXPECT_EQ(list.text, std::string(kNotCopiedHead) + "\n" + kInstallDir + kHiddenEntry);
   EXPECT_EQ(list.buttonIds, std::vector<int>{IDOK});
   ASSERT_TRUE(Answer(list, IDOK));
 
@@ -580,9 +517,10 @@ TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
   // Everything else is there, with the shortcuts and the record, so the player can uninstall.
   std::vector<std::string> expected = bsm::Manifest(kIsDemo, false);
   expected.erase(std::find(expected.begin(), expected.end(), kHiddenEntry));
-  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(expected));
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(expected));
   EXPECT_TRUE(e2e::RecordExists());
-  EXPECT_EQ(e2e::ListFiles(e2e::GroupFolder(kIsDemo)).size(), 5u);
+  EXPECT_EQ(e2e::ListFiles(e2e::GroupFolder(kIsDemo)), GroupEntryNames(kIsDemo));
+  ExpectGroupWindowClosed();
   CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }
@@ -594,10 +532,11 @@ TEST_F(Install, SecondInstallInOneRunLooksLikeTheFirst) {
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   WaitForRunEnd(copyDlg);
   ASSERT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
+  ExpectGroupWindowClosed();
   CloseCopyDialog(copyDlg);
 
   // The copy error holds the second run half-way, where the dialog can be looked at.
-  HideFromCd(kHiddenEntry);
+  HideOnCd(kHiddenEntry);
   copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   const auto box = NeedBox(pid_, "the copy error in the second run");
   EXPECT_TRUE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
@@ -608,37 +547,33 @@ TEST_F(Install, SecondInstallInOneRunLooksLikeTheFirst) {
   ASSERT_TRUE(Answer(box, IDRETRY));
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
-  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
+  ExpectGroupWindowClosed();
   CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }
 
 // Without a "Programs" value in the Shell Folders key the group goes into the Programs folder
 // the shell reports, not to the root of the drive the program runs from.
+// (The next test's CleanMachine puts the value back.)
 TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
-  const std::string saved = e2e::ProgramsFolder();
-  ASSERT_FALSE(saved.empty());
+  const std::string shell = ShellProgramsFolder();
+  ASSERT_FALSE(shell.empty());
   e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
-  struct Restore {
-    std::string value;
-    ~Restore() { e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", value); }
-  } restore{saved};
 
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
-  char shell[MAX_PATH] = "";
-  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, shell)));
-  const std::string group = std::string(shell) + "\\" + kGameName;
-  EXPECT_EQ(e2e::ListFiles(group).size(), 5u) << group;
+  const std::string group = shell + "\\" + kGameName;
+  EXPECT_EQ(e2e::ListFiles(group), GroupEntryNames(kIsDemo)) << group;
   const auto link = e2e::ReadShellLink(group + "\\Uninstall.lnk");
   ASSERT_TRUE(link.has_value());
   EXPECT_EQ(link->target, std::string(kInstallDir) + "setup.exe");
   for (const char* root : {"C:\\", "D:\\"}) EXPECT_FALSE(e2e::DirExists(root + kGameName)) << root;
+  ExpectGroupWindowClosed();
   CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
-  CloseGroupWindow();
   e2e::RemoveTree(group);
 }
 
@@ -647,25 +582,22 @@ TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
 // and the player can uninstall it; then the error shows in the program's error box, and the run
 // ends as incomplete.
 TEST_F(Install, GroupThatCannotBeMadeStillRecordsTheGame) {
+  // (CleanMachine takes the file away again, before the next test too.)
   const std::string group = e2e::GroupFolder(kIsDemo);
   e2e::WriteWholeFile(group, "a file where the group would go");
-  struct Remove {
-    std::string path;
-    ~Remove() { DeleteFileA(path.c_str()); }
-  } remove{group};
 
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   const auto box = NeedBox(pid_, "the error box");
-  EXPECT_EQ(box.caption, "Brassmoor Install");
-  EXPECT_EQ(box.text, "Cannot create file " + group + "\\Quillfield Systems.URL.");
+  EXPECT_EQ(box.caption, kAppTitle);
+  EXPECT_EQ(box.text, "Cannot create file " + group + "\\" + kInternetShortcutFile + ".");
   EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
   EXPECT_TRUE(e2e::RecordExists()) << "the record is written before the error is shown";
   ASSERT_TRUE(Answer(box, IDOK));
 
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
-  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"" + std::string(kInstallDir) + "setup.exe\" /u");
   EXPECT_EQ(e2e::ReadWholeFile(group), "a file where the group would go");
@@ -688,14 +620,14 @@ TEST_F(Install, ProgramsValueOfTheWrongTypeStillRecordsTheGame) {
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   const auto box = NeedBox(pid_, "the error box");
-  EXPECT_EQ(box.caption, "Brassmoor Install");
-  EXPECT_EQ(box.text, "Invalid data type for 'Programs'.");
+  EXPECT_EQ(box.caption, kAppTitle);
+  EXPECT_EQ(box.text, kProgramsWrongType);
   EXPECT_TRUE(e2e::RecordExists()) << "the record is written before the error is shown";
   ASSERT_TRUE(Answer(box, IDOK));
 
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
-  EXPECT_EQ(e2e::ListFiles(kInstallDir), InstalledNames(bsm::Manifest(kIsDemo, false)));
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
   EXPECT_FALSE(e2e::DirExists(saved + "\\" + kGameName));
   CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
@@ -707,9 +639,9 @@ TEST_F(Install, ProgramsValueOfTheWrongTypeStillRecordsTheGame) {
 class LowSpace : public Install {
  protected:
   void SetUp() override {
-    if (e2e::TinyDriveRoot().empty()) GTEST_SKIP() << "the bench has no tiny drive";
+    BSM_NEED_SETUP(!TinyDriveRoot().empty(), "the bench has no 3 MB drive T: (a tmpfs needs root)");
     Install::SetUp();
-    dir_ = e2e::TinyDriveRoot() + "Bsm";
+    dir_ = TinyDriveRoot() + "Bsm";
   }
 
   // Starts an install into the tiny drive; the low-space message it meets.
@@ -719,8 +651,8 @@ class LowSpace : public Install {
     ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
     copyDlg_ = Need(ui::WaitForWindow(kCopyCaption, pid_, kWaitMs), "copy dialog");
     const auto box = NeedBox(pid_, "the low-space message");
-    EXPECT_EQ(box.caption, "Error");
-    EXPECT_EQ(box.text, kFullSetupLowSpace);
+    EXPECT_EQ(box.caption, kErrorCaption);
+    EXPECT_EQ(box.text, kLowSpaceFullSetup);
     EXPECT_EQ(box.buttonIds, (std::vector<int>{IDOK, IDCANCEL}));
     return box;
   }
@@ -735,34 +667,38 @@ TEST_F(LowSpace, CancelEndsTheProgramWithCode1) {
   const auto box = InstallOntoTinyDrive(menuWindow);
   Answer(box, IDCANCEL);
   EXPECT_EQ(Current().WaitExit(kWaitMs), 1u);
-  EXPECT_EQ(e2e::ListDirs(dir_), (std::vector<std::string>{"Ads", "Music", "sfx"}));
-  EXPECT_EQ(e2e::ListFiles(dir_), std::vector<std::string>{});
-  EXPECT_FALSE(e2e::RecordExists());
-  EXPECT_FALSE(e2e::DirExists(e2e::GroupFolder(kIsDemo)));
+  EXPECT_EQ(ListDirs(dir_), (std::vector<std::string>{"Ads", "Music", "sfx"}));
+  EXPECT_EQ(ListFiles(dir_), std::vector<std::string>{});
+  EXPECT_FALSE(RecordExists());
+  EXPECT_FALSE(DirExists(GroupFolder(kIsDemo)));
 }
 
-// OK goes on until the drive is full; the copy error names the file and the system's reason,
-// and Abort leaves the drive as it was.
+// OK goes on until the drive is full; the copy error names the file that did not fit (by the
+// sizes of the CD's files and the drive's room) and the system's reason, and Abort leaves the
+// drive as it was.
 TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
+  const std::vector<std::string> entries = bsm::Manifest(kIsDemo, false);
+  const std::vector<std::string> without =
+      EntriesWithoutRoom(entries, FreeBytes(TinyDriveRoot()), ClusterBytes(TinyDriveRoot()), false);
+  ASSERT_EQ(without.size(), 1u) << "the whole game fits on T:";
+  const std::string entry = without.front();
+  const std::vector<std::string> before(entries.begin(), std::find(entries.begin(), entries.end(), entry));
+
   HWND menuWindow = StartFromCd();
   ASSERT_TRUE(Answer(InstallOntoTinyDrive(menuWindow), IDOK));
   const auto box = NeedBox(pid_, "the copy error on a full drive");
-  const std::string entry = ui::Text(ui::Control(copyDlg_, ids::CopyDlg::FileName));
-  EXPECT_EQ(box.caption, "Error");
-  EXPECT_EQ(box.text, "Could not copy D:\\" + entry + " to " + dir_ + "\\" + entry + ".\n" +
-                          e2e::SystemReason(ERROR_DISK_FULL));
+  EXPECT_EQ(box.caption, kErrorCaption);
+  EXPECT_EQ(box.text, CopyErrorText(kCdRoot + entry, dir_ + "\\" + entry, ERROR_DISK_FULL));
   EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
   // The files before it are there; the one that did not fit has left nothing behind.
-  const std::vector<std::string> copied = e2e::ListFiles(dir_);
-  EXPECT_FALSE(copied.empty());
-  EXPECT_EQ(std::count(copied.begin(), copied.end(), entry), 0) << entry;
+  EXPECT_EQ(ListFiles(dir_), OnDisk(before));
   ASSERT_TRUE(Answer(box, IDABORT));
 
   WaitForRunEnd(copyDlg_);
   EXPECT_EQ(ui::Text(ui::Control(copyDlg_, ids::CopyDlg::FileName)), kAborted);
-  EXPECT_FALSE(e2e::DirExists(dir_));
-  EXPECT_EQ(e2e::ListFiles(e2e::TinyDriveRoot()), std::vector<std::string>{});
-  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(DirExists(dir_));
+  EXPECT_EQ(ListFiles(TinyDriveRoot()), std::vector<std::string>{});
+  EXPECT_FALSE(RecordExists());
   CloseCopyDialog(copyDlg_);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }

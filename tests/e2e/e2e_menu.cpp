@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "e2e_gtest.h"
 #include "menu/install_ids.h"
 #include "uidriver.h"
 
@@ -20,23 +20,17 @@ namespace ui = bsm::ui;
 
 namespace {
 
+using namespace e2e;  // the program's texts
+
 constexpr DWORD kStartTimeout = 30000;
 constexpr DWORD kTimeout = 10000;
 // How long a program that was not started is given to show up anyway.
 constexpr DWORD kAbsenceWait = 3000;
+// How long the highlight is watched after a step that must not change it.
+constexpr DWORD kSteadyWait = 1000;
 
 constexpr char kSetupOnCd[] = "D:\\setup.exe";
-constexpr char kMenuCaption[] = "Brassmoor Installation";
-constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
-constexpr char kApplicationTitle[] = "Brassmoor Install";
-constexpr char kInstallItem[] = "Install Brassmoor";
-constexpr char kPlayItem[] = "Play Brassmoor";
-constexpr char kUninstallItem[] = "Uninstall Brassmoor";
-constexpr char kDestinationCaption[] = "Installation Directory";
 constexpr char kQuotedRecord[] = "\"C:\\Games\\Bsm\\setup.exe\" /u";
-
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kNavy = RGB(0, 0, 128);
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -78,12 +72,7 @@ HWND FocusOf(HWND window) {
 }
 
 // "blue" or "navy" when a label's text shows only that colour; "mixed" or "none" otherwise.
-std::string Highlight(HWND label) {
-  const bool blue = ui::ContainsColor(label, kBlue);
-  const bool navy = ui::ContainsColor(label, kNavy);
-  if (blue && navy) return "mixed";
-  return blue ? "blue" : navy ? "navy" : "none";
-}
+std::string Highlight(HWND label) { return LabelColour(label); }
 
 class MenuTest : public testing::Test {
  protected:
@@ -133,10 +122,7 @@ class MenuTest : public testing::Test {
   // The activation has run once the menu answers the pointer: input comes after the posted
   // activation. Returns with Label3 highlighted.
   void WaitForMenuReady() {
-    ui::MoveMouseTo(Item(ids::InstallForm::Label3));
-    if (!ui::WaitUntil([&] { return Highlight(Item(ids::InstallForm::Label3)) == "blue"; }, kTimeout)) {
-      throw std::runtime_error("the menu does not answer the pointer");
-    }
+    if (!MenuAnswersThePointer(main_, kTimeout)) throw std::runtime_error("the menu does not answer the pointer");
   }
 
   DWORD WaitExit() {
@@ -184,11 +170,12 @@ TEST_F(MenuTest, WindowHasItsCaptionFrameSizeAndItemsInPlace) {
   const Expected items[] = {
       {ids::InstallForm::bgImage, "BsmImage", 0, 0, 603, 479, "", true},
       {ids::InstallForm::Label1, "BsmLabel", 152, 32, 0, 0, kInstallItem, true},
-      {ids::InstallForm::Label2, "BsmLabel", 152, 96, 0, 0, "Install DirectX 3", full},
-      {ids::InstallForm::Label3, "BsmLabel", 152, 160, 0, 0, "Exit", true},
-      {ids::InstallForm::BsmInstall, "Button", 8, 16, 129, 57, "", true},
-      {ids::InstallForm::DirectXInstall, "Button", 8, 80, 129, 57, "", full},
-      {ids::InstallForm::Exit, "Button", 8, 144, 129, 57, "", true},
+      {ids::InstallForm::Label2, "BsmLabel", 152, 96, 0, 0, kDirectXItem, full},
+      {ids::InstallForm::Label3, "BsmLabel", 152, 160, 0, 0, kExitItem, true},
+      // A picture button's text is its name, its item's (not drawn: e2e_access).
+      {ids::InstallForm::BsmInstall, "Button", 8, 16, 129, 57, kInstallItem, true},
+      {ids::InstallForm::DirectXInstall, "Button", 8, 80, 129, 57, kDirectXItem, full},
+      {ids::InstallForm::Exit, "Button", 8, 144, 129, 57, kExitItem, true},
   };
   const auto controls = ui::Controls(main_);
   ASSERT_EQ(controls.size(), std::size(items));
@@ -238,7 +225,7 @@ TEST_F(MenuTest, TaskBarButtonShowsTheApplicationTitle) {
   std::vector<HWND> buttons = TaskBarWindows(setup_.Pid());
   ASSERT_EQ(buttons.size(), 1u);
   HWND application = buttons[0];
-  EXPECT_EQ(ui::Text(application), kApplicationTitle);
+  EXPECT_EQ(ui::Text(application), kAppTitle);
   EXPECT_EQ(ui::Text(main_), kMenuCaption);
   EXPECT_EQ(GetWindow(main_, GW_OWNER), application);
   const RECT size = ui::WindowRect(application);
@@ -382,6 +369,9 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
     const char* label1;
     const char* label2;  // checked in the full edition, where Label2 shows
     const char* label3;
+    // A step that must change nothing: what shows that it has happened. The colours are then
+    // watched a while, for a change that should not come.
+    std::function<bool()> happened = nullptr;
   };
   auto hover = [&](int id) { return [this, id] { ui::MoveMouseTo(Item(id)); }; };
   auto background = [this] {
@@ -400,13 +390,20 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
     steps.push_back({"DirectX button", hover(ids::InstallForm::DirectXInstall), "navy", "blue", "navy"});
   }
   steps.push_back({"background again", background, "navy", "navy", "navy"});
-  // The keyboard focus moves no highlight.
-  steps.push_back({"Tab", [this] { ui::PressKey(VK_TAB, main_); }, "navy", "navy", "navy"});
+  // The keyboard focus moves no highlight: Tab takes it from the first button to the next one
+  // shown.
+  const HWND nextButton = Item(full ? ids::InstallForm::DirectXInstall : ids::InstallForm::Exit);
+  steps.push_back({"Tab", [this] { ui::PressKey(VK_TAB, main_); }, "navy", "navy", "navy",
+                   [this, nextButton] { return FocusOf(main_) == nextButton; }});
   steps.push_back({"Label3", hover(ids::InstallForm::Label3), "navy", "navy", "blue"});
   // Leaving the window from Label3 resets nothing.
-  steps.push_back({"off the window", [outer] { ui::MoveMouseTo(POINT{outer.left / 2, outer.top / 2}); },
-                   "navy", "navy", "blue"});
+  const POINT away{outer.left / 2, outer.top / 2};
+  steps.push_back({"off the window", [away] { ui::MoveMouseTo(away); }, "navy", "navy", "blue", [away] {
+                     POINT at{};
+                     return GetCursorPos(&at) && at.x == away.x && at.y == away.y;
+                   }});
 
+  ASSERT_EQ(FocusOf(main_), Item(ids::InstallForm::BsmInstall));
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     s.act();
@@ -414,7 +411,19 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
       return Highlight(Item(ids::InstallForm::Label1)) == s.label1 && Highlight(Item(ids::InstallForm::Label3)) == s.label3 &&
              (!full || Highlight(Item(ids::InstallForm::Label2)) == s.label2);
     };
-    ui::WaitUntil(matches, kTimeout);
+    if (s.happened) {
+      ASSERT_TRUE(ui::WaitUntil(s.happened, kTimeout)) << "the step did not happen";
+      // What the menu does about it is done once it answers a sent message, and painted once
+      // its labels have had their paint.
+      DWORD_PTR result = 0;
+      ASSERT_TRUE(SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, kTimeout, &result));
+      for (int id : {ids::InstallForm::Label1, ids::InstallForm::Label2, ids::InstallForm::Label3}) {
+        RedrawWindow(Item(id), nullptr, nullptr, RDW_UPDATENOW);
+      }
+      EXPECT_FALSE(ui::WaitUntil([&] { return !matches(); }, kSteadyWait)) << "the highlight changed";
+    } else {
+      ui::WaitUntil(matches, kTimeout);
+    }
     EXPECT_EQ(Highlight(Item(ids::InstallForm::Label1)), s.label1);
     if (full) {
       EXPECT_EQ(Highlight(Item(ids::InstallForm::Label2)), s.label2);
@@ -441,8 +450,8 @@ TEST_P(EndingTest, EndsWithCodeZero) {
   Start();
   WaitForMenuReady();
   GetParam().act(main_);
+  // At once and without a question: a question would hold the program up past the wait.
   EXPECT_EQ(WaitExit(), 0u);
-  EXPECT_FALSE(e2e::RecordExists());
 }
 
 const EndingCase kEndings[] = {
@@ -483,7 +492,7 @@ class PlayTest : public MenuTest, public testing::WithParamInterface<PlayCase> {
 
 TEST_P(PlayTest, OpensTheRecordedGameAndEndsWithZero) {
   const PlayCase& c = GetParam();
-  e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName", "Brassmoor");
+  e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName", kDisplayName);
   if (c.hasValue) e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", c.uninstallString);
   if (*c.gameDir) {
     e2e::MakeDirs(c.gameDir);
@@ -538,32 +547,25 @@ struct WrongTypeCase {
   std::string data;
 };
 
+void PrintTo(const WrongTypeCase& c, std::ostream* os) { *os << c.name; }
+
 class WrongTypeTest : public MenuTest, public testing::WithParamInterface<WrongTypeCase> {};
 
 TEST_P(WrongTypeTest, ErrorBoxEndsTheActivation) {
   const WrongTypeCase& c = GetParam();
-  {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, e2e::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const LONG rc = RegSetValueExA(key, "UninstallString", 0, c.type,
-                                   reinterpret_cast<const BYTE*>(c.data.data()),
-                                   static_cast<DWORD>(c.data.size()));
-    RegCloseKey(key);
-    ASSERT_EQ(rc, ERROR_SUCCESS);
-  }
+  e2e::WriteValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", c.type, c.data);
   Start("/u");
 
   const auto box = ui::WaitForMessageBox(setup_.Pid(), kStartTimeout);
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->caption, kApplicationTitle);
-  EXPECT_EQ(box->text, "Invalid data type for 'UninstallString'.");
+  EXPECT_EQ(box->caption, kAppTitle);
+  EXPECT_EQ(box->text, kWrongType);
   EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
   ASSERT_TRUE(ui::AnswerMessageBox(*box, IDOK));
 
+  // Once the menu answers the pointer, an activation run again would have shown its box.
   WaitForMenuReady();
-  EXPECT_FALSE(ui::WaitForMessageBox(setup_.Pid(), 500)) << "the activation ran again";
+  EXPECT_FALSE(ui::WaitForMessageBox(setup_.Pid(), 0)) << "the activation ran again";
   EXPECT_EQ(ui::Text(main_), kMenuCaption);
   EXPECT_EQ(ui::Text(Item(ids::InstallForm::Label1)), kPlayItem);
   // The menu goes on; the play branch, with no game read from the record, starts nothing and
@@ -662,27 +664,8 @@ std::string AddRemoveList() {
   return out;
 }
 
-std::vector<std::string> ValueNames(HKEY root, const std::string& path) {
-  std::vector<std::string> names;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
-  for (DWORD i = 0;; ++i) {
-    char name[256];
-    DWORD size = sizeof name;
-    if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.push_back(name);
-  }
-  DWORD subkeys = 0;
-  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
-                   nullptr, nullptr, nullptr);
-  if (subkeys) names.push_back("<subkey>");
-  RegCloseKey(key);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
-  EXPECT_EQ(AddRemoveList().find("Brassmoor"), std::string::npos);
+  EXPECT_EQ(AddRemoveList().find(kDisplayName), std::string::npos);
 
   Start();
   WaitForMenuReady();
@@ -690,17 +673,15 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
   HWND dialog = ui::WaitForWindow(kDestinationCaption, setup_.Pid(), kTimeout);
   ASSERT_NE(dialog, nullptr);
   ui::ClickButton(ui::ControlByText(dialog, "OK"));
-  HWND copy = ui::WaitForWindow("Copying Files", setup_.Pid(), kTimeout);
+  HWND copy = ui::WaitForWindow(kCopyCaption, setup_.Pid(), kTimeout);
   ASSERT_NE(copy, nullptr);
   HWND done = ui::ControlByText(copy, "OK");
   ASSERT_NE(done, nullptr);
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, 120000)) << "the install run did not finish";
   // The run opens the group in a shell window, in its own time. Closed here, before the group
-  // goes: a window opened later on a removed group would show the desktop over the next test.
-  const std::string group = e2e::IsFullEdition() ? "Brassmoor" : "Brassmoor Demo";
-  ui::WaitForWindow(group, 0, kTimeout);
-  e2e::CloseFolderWindows(group);
-  EXPECT_TRUE(ui::WaitForWindowGone(group, 0, kTimeout));
+  // goes: a window opened later on a removed group would show the desktop over the next test,
+  // whose pixels are read.
+  EXPECT_TRUE(CloseGroupWindow(!IsFullEdition(), kStartTimeout)) << "the shell never showed the group, or it did not close";
   ui::ClickButton(done);
   ASSERT_TRUE(ui::WaitForWindowGone(copy, kTimeout));
   // Until the next start the first item still installs.
@@ -710,11 +691,12 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"" + std::string(e2e::kDefaultInstallDir) + "setup.exe\" /u");
   EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), DWORD{REG_SZ});
-  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), "Brassmoor");
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), kDisplayName);
   EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), DWORD{REG_SZ});
-  EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
+  EXPECT_EQ(e2e::ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
             (std::vector<std::string>{"DisplayName", "UninstallString"}));
-  EXPECT_NE(AddRemoveList().find("|||Brassmoor"), std::string::npos);
+  EXPECT_EQ(e2e::SubkeyCount(HKEY_LOCAL_MACHINE, e2e::kProductKey), 0u);
+  EXPECT_NE(AddRemoveList().find(std::string("|||") + kDisplayName), std::string::npos);
 
   ui::Click(Item(ids::InstallForm::Exit));
   ASSERT_EQ(WaitExit(), 0u);

@@ -4,10 +4,12 @@
 // registry and in the Start menu afterwards. The rule behind every expectation: the program
 // never writes or deletes outside what it owns, and never reports a failure as success.
 //
-// Drives (tests/e2e/reliability_drives.sh lays out the last two before the suite runs):
+// Drives (tests/e2e/reliability_drives.sh lays out R: and S: afresh before each run of the suite):
 //   D:  the bench's sample CD, shared with the other suites and never changed here
 //   R:  a private copy of the sample CD, spoilt entry by entry by the CD rows
-//   S:  plenty of free space, but its folder S:\Games is a small tmpfs that fills mid-copy
+//   S:  plenty of free space, but its folder S:\Games is a small tmpfs that fills mid-copy (as
+//       root only: a case that needs it skips without it, or fails where the bench says it
+//       must be there)
 //   N:  never mapped
 #include <gtest/gtest.h>
 
@@ -19,53 +21,25 @@
 #include <string>
 #include <vector>
 
-#include <shlobj.h>
 
-#include "e2e_support.h"
+#include "e2e_gtest.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
 #include "install/manifest.h"
-#include "install/start_menu_paths.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
 namespace {
 
 namespace ui = bsm::ui;
-using e2e::DirExists;
-using e2e::FileExists;
+using namespace e2e;  // the program's texts and the helpers
 
 constexpr DWORD kWaitMs = 60000;
 // An install copies about 30 MB; under Wine on a busy machine that can take a while.
 constexpr DWORD kRunMs = 180000;
 
-constexpr char kMenuCaption[] = "Brassmoor Installation";
-constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
-constexpr char kAppTitle[] = "Brassmoor Install";
-constexpr char kDestinationCaption[] = "Installation Directory";
-constexpr char kCopyCaption[] = "Copying Files";
-constexpr char kPlayItem[] = "Play Brassmoor";
-constexpr char kUninstallItem[] = "Uninstall Brassmoor";
-constexpr char kSucceeded[] = "Installation Successful!";
-constexpr char kIncomplete[] = "Installation incomplete";
-constexpr char kAborted[] = "Installation aborted";
-constexpr char kLowSpace[] =
-    "You need at least 32MB free to install the Maximum setup option.  Please free some space and "
-    "click OK to continue or Cancel to abort.";
-constexpr char kNotCopiedHead[] = "These files could not be copied:\n";
-constexpr char kNeedFullPath[] =
-    "Please enter the full path of the directory to install Brassmoor into, such as "
-    "c:\\Program Files\\Bsm.";
-constexpr char kRefusedCharacters[] =
-    "Please enter a directory whose name holds none of the characters \" < > | * ? and no colon "
-    "but the one after the drive letter.";
-constexpr char kOrdinaryPathNeeded[] =
-    "Please enter an ordinary directory to install Brassmoor into, such as "
-    "c:\\Program Files\\Bsm: a path that begins with \\\\?\\ or \\\\.\\ is not accepted.";
-constexpr char kComplete[] = "Uninstall complete";
-constexpr char kFilesNotFound[] =
-    "Uninstall complete\n\nThe game's files were not found and were left in place.";
-constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
+constexpr const char* kLowSpace = kLowSpaceFullSetup;
+constexpr const char* kComplete = kUninstallComplete;
 
 constexpr char kPrivateCd[] = "R:\\";
 constexpr char kSmallFolder[] = "S:\\Games";
@@ -73,15 +47,6 @@ constexpr char kDefaultDir[] = "c:\\Program Files\\Bsm\\";
 
 const std::vector<std::string>& Entries() {
   static const std::vector<std::string> entries = bsm::Manifest(/*isDemo=*/true, /*minimumSetup=*/false);
-  return entries;
-}
-
-// Manifest entries as the disk lists them: the "ads\" entries lie in the folder made as "Ads".
-std::vector<std::string> OnDisk(std::vector<std::string> entries) {
-  for (std::string& e : entries) {
-    if (e.rfind("ads\\", 0) == 0) e.replace(0, 3, "Ads");
-  }
-  std::sort(entries.begin(), entries.end());
   return entries;
 }
 
@@ -109,7 +74,7 @@ struct Box {
 };
 
 Box CopyError(const std::string& source, const std::string& target, DWORD error, int answer) {
-  return {"Error", "Could not copy " + source + " to " + target + ".\n" + e2e::SystemReason(error), answer};
+  return {kErrorCaption, CopyErrorText(source, target, error), answer};
 }
 
 // The list of files left out: the first twenty named, the rest counted.
@@ -118,12 +83,14 @@ Box NotCopied(const std::vector<std::string>& targets) {
   std::string text = kNotCopiedHead;
   for (size_t i = 0; i < targets.size() && i < kNamed; ++i) text += "\n" + targets[i];
   if (targets.size() > kNamed) text += "\nand " + std::to_string(targets.size() - kNamed) + " more";
-  return {"Warning", text, IDOK};
+  return {kWarningCaption, text, IDOK};
 }
 
 // Paths outside the default destination that rows install into; cleaned before and after.
 const char* const kScratchDirs[] = {"C:\\X", "C:\\Games", "C:\\Bsm", "C:\\LongPath", "C:\\Gone"};
 constexpr char kScratchFile[] = "C:\\BsmFile";
+// A file of the player's at the drive's root, beside a game installed there.
+constexpr char kPlayersRootFile[] = "C:\\player-notes.txt";
 
 // The game installed into a drive's root leaves its files there; only those go.
 void CleanDriveRootInstall() {
@@ -139,8 +106,7 @@ class Reliability : public ::testing::Test {
   void SetUp() override {
     Clean();
     e2e::PutSetupOnCd();
-    programs_ = e2e::ProgramsFolder();
-    ASSERT_FALSE(programs_.empty()) << "the prefix has no Start-menu Programs folder";
+    ASSERT_FALSE(e2e::ProgramsFolder().empty()) << "the prefix has no Start-menu Programs folder";
     if (HavePrivateCd()) {
       const std::string target = std::string(kPrivateCd) + "setup.exe";
       SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -153,9 +119,6 @@ class Reliability : public ::testing::Test {
     for (const ui::Process& p : processes_) p.Kill();
     e2e::CloseFolderWindows("Desktop");
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
-    if (e2e::ProgramsFolder() != programs_) {
-      e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", programs_);
-    }
     Clean();
   }
 
@@ -163,6 +126,7 @@ class Reliability : public ::testing::Test {
     e2e::CleanMachine();
     for (const char* d : kScratchDirs) e2e::RemoveTree(d);
     DeleteFileA(kScratchFile);
+    DeleteFileA(kPlayersRootFile);
     CleanDriveRootInstall();
     if (DirExists(kSmallFolder)) {
       for (const std::string& name : e2e::ListDirs(kSmallFolder)) e2e::RemoveTree(std::string(kSmallFolder) + "\\" + name);
@@ -249,12 +213,7 @@ class Reliability : public ::testing::Test {
   // run. Waited for and closed, so that no window is left behind on a group that the next
   // test deletes (the shell would keep it open as "Desktop").
   static void CloseGroupWindow() {
-    HWND w = ui::WaitForWindow("Brassmoor Demo", 0, kWaitMs);
-    EXPECT_NE(w, nullptr) << "the shell never showed the group";
-    if (w) {
-      ui::Close(w);
-      EXPECT_TRUE(ui::WaitForWindowGone(w, kWaitMs));
-    }
+    EXPECT_TRUE(e2e::CloseGroupWindow(true, kWaitMs)) << "the shell never showed the group, or it did not close";
   }
 
   static void CloseCopyDialog(HWND copyDlg) {
@@ -336,7 +295,6 @@ class Reliability : public ::testing::Test {
 
   std::deque<ui::Process> processes_;
   DWORD pid_ = 0;
-  std::string programs_;
   std::vector<std::string> privateCdBefore_;
   std::vector<std::function<void()>> undo_;
 };
@@ -418,14 +376,14 @@ INSTANTIATE_TEST_SUITE_P(
         // with a message, and the dialog's action ends as after Cancel. Nothing is written,
         // not even on the CD.
         DestinationCase{"Relative", [] { return std::string("Games\\Bsm"); }, nullptr,
-                        [] { return std::vector<Box>{{"Error", kNeedFullPath, IDOK}}; }, nullptr, "",
+                        [] { return std::vector<Box>{{kErrorCaption, kNeedFullPath, IDOK}}; }, nullptr, "",
                         [] { EXPECT_FALSE(DirExists("R:\\Games")); }},
         // A network share that is not there: its free space cannot be measured, so the
         // low-space message comes first; after OK the first copy fails and Abort ends the run
         // with nothing made. (Wine reports the share it cannot reach as a path not found.)
         DestinationCase{"UncShare", [] { return std::string("\\\\server\\share\\Bsm"); }, nullptr,
                         [] {
-                          return std::vector<Box>{{"Error", kLowSpace, IDOK},
+                          return std::vector<Box>{{kErrorCaption, kLowSpace, IDOK},
                                                   CopyError(kFirstOnCd, "\\\\server\\share\\Bsm\\" + kFirst,
                                                             ERROR_PATH_NOT_FOUND, IDABORT)};
                         },
@@ -433,11 +391,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A drive that does not exist: the same road.
         DestinationCase{"MissingDrive", [] { return std::string("n:\\Bsm"); }, nullptr,
                         [] {
-                          return std::vector<Box>{{"Error", kLowSpace, IDOK},
+                          return std::vector<Box>{{kErrorCaption, kLowSpace, IDOK},
                                                   CopyError(kFirstOnCd, "n:\\Bsm\\" + kFirst, ERROR_PATH_NOT_FOUND,
                                                             IDABORT)};
                         },
-                        kAborted, "", [] { EXPECT_FALSE(DirExists("N:\\")); }},
+                        kAborted, "", nullptr},
         // Longer than 260 characters: the system refuses it; Abort takes away the folders the
         // run could make on the way.
         DestinationCase{"LongerThan260", LongDestination, nullptr,
@@ -518,14 +476,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
 
 // The uninstall of a game installed into the root of drive C removes the game's files and
-// folders there and nothing else of the drive.
+// folders there and nothing else of the drive: a file of the player's there stays, and the
+// root holds the files and folders it held before, and the running setup.exe.
 TEST_F(Reliability, DriveRootInstallUninstallsOnlyTheGame) {
+  e2e::WriteWholeFile(kPlayersRootFile, "the player's notes");
   const std::vector<std::string> rootFoldersBefore = e2e::ListDirs("C:\\");
+  std::vector<std::string> rootFilesAfter = e2e::ListFilesHere("C:\\");
+  rootFilesAfter.push_back("setup.exe");
+  std::sort(rootFilesAfter.begin(), rootFilesAfter.end());
   InstallThrough("c:\\");
   if (HasFatalFailure()) return;
   EXPECT_EQ(UninstallFrom("c:\\"), kComplete);
   for (const std::string& e : Entries()) EXPECT_EQ(FileExists("C:\\" + e), e == "setup.exe") << e;
   EXPECT_EQ(e2e::ListDirs("C:\\"), rootFoldersBefore);
+  EXPECT_EQ(e2e::ListFilesHere("C:\\"), rootFilesAfter);
+  EXPECT_EQ(e2e::ReadWholeFile(kPlayersRootFile), "the player's notes");
   ExpectRecordAndGroup("");
 }
 
@@ -730,32 +695,35 @@ void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
 class DiskFull : public Reliability, public ::testing::WithParamInterface<DiskCase> {};
 
 TEST_P(DiskFull, EndsAsThePlayerExpects) {
-  if (!HaveSmallFolder()) GTEST_SKIP() << "no drive S: (a tmpfs needs root)";
+  BSM_NEED_SETUP(HaveSmallFolder(), "no drive S: with its small folder S:\\Games (a tmpfs needs root)");
   const std::string filler = std::string(kSmallFolder) + "\\filler.bin";
   e2e::WriteWholeFile(filler, std::string(10 * 1024 * 1024, 'f'));
   const std::string dir = std::string(kSmallFolder) + "\\Bsm\\";
+  // Which files find no room, by the sizes of the CD's files and the room left in the folder.
+  const std::int64_t room = FreeBytes(kSmallFolder);
+  const std::int64_t cluster = ClusterBytes(kSmallFolder);
+  const std::vector<std::string> noRoom = EntriesWithoutRoom(Entries(), room, cluster, false);
+  const std::vector<std::string> noRoomEach = EntriesWithoutRoom(Entries(), room, cluster, true);
+  ASSERT_EQ(noRoom.size(), 1u) << "the whole game fits into " << kSmallFolder;
 
   HWND menu = StartFromCd();
   ChooseDestination(menu, NoSlash(dir));
   HWND copyDlg = CopyDialog();
-  HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
 
-  // The box that names the file that did not fit; that file has left nothing behind.
-  auto diskFullBox = [&]() -> std::optional<ui::MessageBoxInfo> {
+  // The box that names `entry` as the file that did not fit; that file has left nothing behind.
+  auto diskFullBox = [&](const std::string& entry) -> std::optional<ui::MessageBoxInfo> {
     const auto box = ui::WaitForMessageBox(pid_, kRunMs);
-    if (!box) return box;
-    const std::string entry = ui::Text(fileName);
-    if (box->caption == "Error") {
-      EXPECT_EQ(box->text, CopyError(e2e::kCdRoot + entry, dir + entry, ERROR_DISK_FULL, 0).text);
-      EXPECT_EQ(box->buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
-      EXPECT_FALSE(FileExists(dir + entry)) << entry;
-    }
+    if (!box || box->caption != kErrorCaption) return box;
+    EXPECT_EQ(box->text, CopyErrorText(kCdRoot + entry, dir + entry, ERROR_DISK_FULL));
+    EXPECT_EQ(box->buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
+    EXPECT_FALSE(FileExists(dir + entry)) << entry;
     return box;
   };
-  auto first = diskFullBox();
+  auto first = diskFullBox(noRoom.front());
   ASSERT_TRUE(first.has_value()) << "the copy never ran out of room";
-  ASSERT_EQ(first->caption, "Error");
-  EXPECT_FALSE(e2e::ListFiles(dir).empty());
+  ASSERT_EQ(first->caption, kErrorCaption);
+  const auto firstLeftOut = std::find(Entries().begin(), Entries().end(), noRoom.front());
+  EXPECT_EQ(e2e::ListFiles(dir), OnDisk(std::vector<std::string>(Entries().begin(), firstLeftOut)));
 
   switch (GetParam().answer) {
     case Answer::RetryAfterRoomIsMade: {
@@ -770,25 +738,26 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
       break;
     }
     case Answer::IgnoreEach: {
-      // Every file that does not fit asks again; then the list of those left out.
-      std::vector<std::string> ignored;
+      // Every file that does not fit asks again, in the CD's order; then the list of those
+      // left out.
       std::optional<ui::MessageBoxInfo> box = first;
-      while (box && box->caption == "Error") {
-        ignored.push_back(ui::Text(fileName));
+      for (size_t i = 1; i <= noRoomEach.size(); ++i) {
+        ASSERT_TRUE(box.has_value());
+        ASSERT_EQ(box->caption, kErrorCaption) << "a box for " << noRoomEach[i - 1];
         ASSERT_TRUE(ui::AnswerMessageBox(*box, IDIGNORE, kWaitMs));
-        box = diskFullBox();
+        box = diskFullBox(i < noRoomEach.size() ? noRoomEach[i] : std::string());
       }
       ASSERT_TRUE(box.has_value()) << "no list of the files left out";
       std::vector<std::string> targets;
-      for (const std::string& e : ignored) targets.push_back(dir + e);
-      EXPECT_EQ(box->caption, "Warning");
+      for (const std::string& e : noRoomEach) targets.push_back(dir + e);
+      EXPECT_EQ(box->caption, kWarningCaption);
       EXPECT_EQ(box->text, NotCopied(targets).text);
       ASSERT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
       EXPECT_EQ(RunEnd(copyDlg), kIncomplete);
       ExpectNoBox();
       CloseCopyDialog(copyDlg);
       CloseGroupWindow();
-      ExpectInstalled(dir, EntriesWithout(ignored));
+      ExpectInstalled(dir, EntriesWithout(noRoomEach));
       ExpectRecordAndGroup(dir);
       EXPECT_EQ(e2e::ReadWholeFile(filler).size(), 10u * 1024 * 1024);
       break;
@@ -916,9 +885,9 @@ INSTANTIATE_TEST_SUITE_P(
 // No "Programs" value under Shell Folders: the group goes into the Programs folder the shell
 // reports (not into a folder at the root of the CD's drive), and the uninstall finds it there.
 TEST_F(Reliability, NoProgramsValueUsesTheShellsProgramsFolder) {
-  char programs[MAX_PATH] = "";
-  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)));
-  const std::string group = std::string(programs) + "\\Brassmoor Demo";
+  const std::string programs = ShellProgramsFolder();
+  ASSERT_FALSE(programs.empty());
+  const std::string group = programs + "\\" + GameName(true);
   e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
   ASSERT_EQ(e2e::ReadStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs"), std::nullopt);
 

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "e2e_gtest.h"
 #include "install/manifest.h"
-#include "install/start_menu_paths.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
@@ -23,16 +22,15 @@ namespace {
 namespace ui = bsm::ui;
 using e2e::DirExists;
 using e2e::FileExists;
+using e2e::kMenuCaption;
+using e2e::kNotRemovedHead;
+using e2e::kUninstallCaption;
+using e2e::kUninstallItem;
 
 constexpr DWORD kWaitMs = 30000;
 
-constexpr char kMenuCaption[] = "Brassmoor Installation";
-constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
-constexpr char kUninstallItem[] = "Uninstall Brassmoor";
-constexpr char kMessageCaption[] = "Brassmoor Install";
 constexpr char kComplete[] = "Uninstall complete";
-constexpr char kNotFound[] = "Uninstall complete\n\nThe game's files were not found and were left in place.";
-constexpr char kNotRemovedHead[] = "Uninstall complete, but these files could not be removed:\n";
+const char* const kNotFound = e2e::kFilesNotFound;
 
 // The default destination, with the blank that makes the record quote its path.
 constexpr char kDefaultDir[] = "C:\\Program Files\\Bsm\\";
@@ -61,19 +59,18 @@ std::string ShortName(const std::string& dir) {
 
 std::string GroupFolder() { return e2e::GroupFolder(kIsDemo); }
 
-// The five entries the install puts into the group.
-std::vector<std::string> GroupEntries() { return bsm::GroupEntryFiles(GroupFolder(), kIsDemo); }
-
 // The installation record as the install writes it, with `uninstallString` as its command.
 void WriteRecord(const std::string& uninstallString) {
   e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", uninstallString);
-  e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName", "Brassmoor");
+  e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName", e2e::kDisplayName);
 }
 
 // The Start-menu group with its five entries. What they hold does not matter to the uninstall.
 void PlantGroup() {
   e2e::MakeDirs(GroupFolder());
-  for (const std::string& entry : GroupEntries()) e2e::WriteWholeFile(entry, "entry");
+  for (const std::string& entry : e2e::GroupEntryNames(kIsDemo)) {
+    e2e::WriteWholeFile(GroupFolder() + "\\" + entry, "entry");
+  }
 }
 
 // What an install into `dir` leaves: the folders it creates, every manifest file (setup.exe
@@ -107,22 +104,34 @@ bool ShowsIcon(HWND box) {
   return false;
 }
 
+// Files named like the game's that are no installation, planted where a record that names no
+// directory points: the folder the program runs from and the root of its drive.
+const char* const kDecoyEntries[] = {"setup.exe", "core.kvd", "bsmw.exe", "ads\\BILL1.PCX",
+                                     "Music\\brokemus.wav", "sfx\\TAP.sfx", "readme.txt"};
+constexpr char kDriveRoot[] = "C:\\";
+
+// Takes away what a test planted at the drive's root (and nothing else there).
+void RemoveRootDecoys() {
+  for (const char* entry : kDecoyEntries) DeleteFileA((std::string(kDriveRoot) + entry).c_str());
+  for (const char* sub : {"ads", "Music", "sfx"}) RemoveDirectoryA((std::string(kDriveRoot) + sub).c_str());
+}
+
 class Uninstall : public ::testing::Test {
  protected:
   void SetUp() override {
-    e2e::CleanMachine();
-    for (const char* dir : {kPlainDir, kDecoyDir}) e2e::RemoveTree(NoSlash(dir));
-    savedPrograms_ = e2e::ProgramsFolder();
-    ASSERT_FALSE(savedPrograms_.empty()) << "the prefix has no Start-menu Programs folder";
+    Clean();
+    ASSERT_FALSE(e2e::ProgramsFolder().empty()) << "the prefix has no Start-menu Programs folder";
   }
 
   void TearDown() override {
     for (const ui::Process& p : processes_) p.Kill();
-    if (e2e::ProgramsFolder() != savedPrograms_) {
-      e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", savedPrograms_);
-    }
+    Clean();
+  }
+
+  static void Clean() {
     e2e::CleanMachine();
     for (const char* dir : {kPlainDir, kDecoyDir}) e2e::RemoveTree(NoSlash(dir));
+    RemoveRootDecoys();
   }
 
   // Starts a program and keeps it, so that teardown ends it should a test fail half-way.
@@ -157,7 +166,7 @@ class Uninstall : public ::testing::Test {
       ADD_FAILURE() << "no message after the uninstall";
       return {};
     }
-    EXPECT_EQ(box->caption, kMessageCaption);
+    EXPECT_EQ(box->caption, e2e::kAppTitle);
     EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
     EXPECT_FALSE(ShowsIcon(box->hwnd));
     EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
@@ -183,7 +192,6 @@ class Uninstall : public ::testing::Test {
   }
 
   std::deque<ui::Process> processes_;  // a deque keeps references to them valid
-  std::string savedPrograms_;
 };
 
 // The whole run from the installed copy: the game's files and folders, the record and the
@@ -357,18 +365,20 @@ TEST_F(Uninstall, ABoxOfFilesLeftBehindFitsTheScreen) {
 }
 
 // A record that names no directory, a relative one, or one that is not there: the program
-// would otherwise delete, relative to the folder it runs in, files that are not the game's.
-// The decoy folder it runs from holds such files; they all stay. The record and the group go.
+// would otherwise delete, relative to the folder it runs in or to its drive's root, files that
+// are not the game's. The decoy folder it runs from and the root of its drive hold such files;
+// they all stay. The record and the group go.
 class UninstallRecordWithoutDirectory : public Uninstall, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UninstallRecordWithoutDirectory, LeavesFilesInPlaceAndSaysSo) {
   const std::string decoy = kDecoyDir;
   e2e::MakeDirs(NoSlash(decoy));
-  for (const char* sub : {"ads", "Music", "sfx"}) CreateDirectoryA((decoy + sub).c_str(), nullptr);
-  ASSERT_TRUE(CopyFileA(e2e::SetupUnderTest().c_str(), (decoy + "setup.exe").c_str(), FALSE));
-  for (const char* entry : {"core.kvd", "bsmw.exe", "ads\\BILL1.PCX", "sfx\\TAP.sfx", "readme.txt"}) {
-    e2e::WriteWholeFile(decoy + entry, "not the game's");
+  for (const std::string& dir : {decoy, std::string(kDriveRoot)}) {
+    for (const char* sub : {"ads", "Music", "sfx"}) CreateDirectoryA((dir + sub).c_str(), nullptr);
+    for (const char* entry : kDecoyEntries) e2e::WriteWholeFile(dir + entry, "not the game's");
   }
+  // The program runs from the decoy folder.
+  ASSERT_TRUE(CopyFileA(e2e::SetupUnderTest().c_str(), (decoy + "setup.exe").c_str(), FALSE));
   const std::vector<std::string> filesBefore = e2e::ListFiles(decoy);
   PlantGroup();
   WriteRecord(GetParam());
@@ -379,6 +389,9 @@ TEST_P(UninstallRecordWithoutDirectory, LeavesFilesInPlaceAndSaysSo) {
 
   EXPECT_EQ(e2e::ListFiles(decoy), filesBefore);
   EXPECT_EQ(e2e::ListDirs(decoy), (std::vector<std::string>{"Music", "ads", "sfx"}));
+  for (const char* entry : kDecoyEntries) {
+    EXPECT_EQ(e2e::ReadWholeFile(kDriveRoot + std::string(entry)), "not the game's") << kDriveRoot << entry;
+  }
   EXPECT_FALSE(e2e::RecordExists());
   EXPECT_FALSE(DirExists(GroupFolder()));
 }
@@ -542,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(
 // included. Met at the start, the error ends the menu's activation before it reads "/u", so
 // the menu never offers the uninstall; met by the run itself, it ends the run.
 TEST_F(Uninstall, RecordOfTheWrongTypeRemovesNothing) {
-  constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
+  using e2e::kWrongType;
   PlantInstall(kDefaultDir, Quoted(kDefaultDir));
   const std::vector<std::string> filesBefore = e2e::ListFiles(kDefaultDir);
   auto expectNothingRemoved = [&] {
@@ -621,10 +634,10 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
   HWND menu = ui::WaitForWindow(kMenuCaption, installer.Pid(), kWaitMs);
   ASSERT_NE(menu, nullptr);
   ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-  HWND destination = ui::WaitForWindow("Installation Directory", installer.Pid(), kWaitMs);
+  HWND destination = ui::WaitForWindow(e2e::kDestinationCaption, installer.Pid(), kWaitMs);
   ASSERT_NE(destination, nullptr);
   ui::ClickButton(ui::ControlByText(destination, "OK"));
-  HWND copy = ui::WaitForWindow("Copying Files", installer.Pid(), kWaitMs);
+  HWND copy = ui::WaitForWindow(e2e::kCopyCaption, installer.Pid(), kWaitMs);
   ASSERT_NE(copy, nullptr);
   HWND done = ui::ControlByText(copy, "OK");
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, 120000));
@@ -633,7 +646,7 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
   EXPECT_EQ(ExitFrom(menu, installer), std::optional<DWORD>(0));
   // The install shows the new group in a shell window, which comes up on its own time; left
   // open, it would wander to the Programs folder once the group is gone.
-  ui::WaitUntil([] { return e2e::CloseFolderWindows(kIsDemo ? "Brassmoor Demo" : "Brassmoor") > 0; }, kWaitMs);
+  EXPECT_TRUE(e2e::CloseGroupWindow(kIsDemo, kWaitMs)) << "the shell never showed the group, or it did not close";
 
   ASSERT_TRUE(e2e::RecordExists());
   ASSERT_EQ(e2e::ListFiles(kDefaultDir).size(), bsm::Manifest(kIsDemo, false).size());

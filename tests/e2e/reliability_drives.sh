@@ -7,7 +7,8 @@
 #   S:  a drive with plenty of free space whose folder S:\Games is a small tmpfs (as root
 #       only): the free-space test passes, and the copy still runs out of room half-way, as
 #       when another program fills the disk during the install. A test takes up part of the
-#       small tmpfs with a file of its own and deletes it to make room.
+#       small tmpfs with a file of its own and deletes it to make room. With
+#       BSM_STRICT_SETUP=1 (the bench's env.sh, as root or in CI) a missing S: fails.
 #
 #   reliability_drives.sh up | down
 set -euo pipefail
@@ -40,6 +41,11 @@ up() {
     echo "reliability drives: R: = $base/cd, S: = $base/s with S:\\Games a $games_size tmpfs"
   else
     echo "reliability drives: R: = $base/cd; no S: (a tmpfs needs root)"
+    # Where the bench is expected to have it (root, CI), its absence is a failure, not a skip.
+    if [[ ${BSM_STRICT_SETUP:-0} == 1 ]]; then
+      echo "reliability drives: S: could not be set up (BSM_STRICT_SETUP=1)" >&2
+      exit 1
+    fi
   fi
 }
 

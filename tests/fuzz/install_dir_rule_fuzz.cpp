@@ -1,12 +1,15 @@
 // The install-directory rule on any stored "UninstallString".
-// Invariants, for any value:
+// Properties, for any value:
 // - no crash;
 // - the rule never yields a path outside the value: the directory is a leading piece of the
-//   quoted path (quoted value) or of the value itself (unquoted), read with "\" for every "/",
-//   and ends with a backslash unless it is empty;
-// - quoted: it ends at the quoted path's last separator; unquoted: it is the value less its
-//   last 12 characters when that ends with a separator, or empty (also for 12 characters or
-//   fewer); a "/" right after a blank starts a switch and is no separator;
+//   quoted path (quoted value) or of the value itself (unquoted), read with "\" for every "/";
+// - the directory holds no "/", and is empty or ends with a backslash;
+// - quoted: the quoted path holds no separator past the directory, and one before it whenever
+//   a directory is named;
+// - unquoted: at least the 12 characters of "setup.exe /u" are left over, else nothing is
+//   named; a directory followed by "setup.exe /u" (as older copies recorded it) reads back as
+//   that directory, and a text that does not end with a separator names none (a "/" right
+//   after a blank starts a switch and is no separator);
 // - the game to play is the directory followed by "bsmw.exe";
 // - what the install writes for a directory reads back as that directory.
 #include <cstddef>
@@ -29,25 +32,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string value(reinterpret_cast<const char*>(data), size);
   const std::string dir = bsm::InstallDirFromRecord(value);
 
-  BSM_FUZZ_CHECK(bsm::PlayTargetFromRecord(value) == dir + bsm::kGameExe);
+  BSM_FUZZ_CHECK(bsm::PlayTargetFromRecord(value) == dir + "bsmw.exe");
   BSM_FUZZ_CHECK(dir.find('/') == std::string::npos);
   BSM_FUZZ_CHECK(dir.empty() || dir.back() == '\\');
 
   if (!value.empty() && value[0] == '"') {
-    // Quoted: a prefix of the quoted path that ends at its last separator.
     const std::size_t close = value.find('"', 1);
-    const std::string path = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    const std::string path =
+        value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
     BSM_FUZZ_CHECK(StartsWith(bsm::WithBackslashes(path), dir));
     const std::size_t last = bsm::LastSeparator(path);
-    BSM_FUZZ_CHECK(dir.size() == (last == std::string::npos ? 0 : last + 1));
+    BSM_FUZZ_CHECK(last == std::string::npos || last < dir.size());
+    BSM_FUZZ_CHECK((last == std::string::npos) == dir.empty());
   } else {
-    // Unquoted: the value less its last 12 characters when that ends with a separator, or
-    // nothing.
-    const std::string cut = value.size() <= 12 ? std::string() : value.substr(0, value.size() - 12);
-    if (cut.empty() || bsm::LastSeparator(cut) != cut.size() - 1) {
-      BSM_FUZZ_CHECK(dir.empty());
-    } else {
-      BSM_FUZZ_CHECK(dir == bsm::WithBackslashes(cut));
+    BSM_FUZZ_CHECK(StartsWith(bsm::WithBackslashes(value), dir));
+    BSM_FUZZ_CHECK(dir.empty() || dir.size() + 12 <= value.size());
+    if (!value.empty()) {
+      const std::string older = bsm::InstallDirFromRecord(value + "setup.exe /u");
+      if (bsm::LastSeparator(value) == value.size() - 1) {
+        BSM_FUZZ_CHECK(older == bsm::WithBackslashes(value));
+      } else {
+        BSM_FUZZ_CHECK(older.empty());
+      }
     }
   }
 

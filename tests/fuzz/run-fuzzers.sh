@@ -11,11 +11,13 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BSM_FUZZ_BUILD:-$root/build/fuzz}
 seconds=${BSM_FUZZ_SECONDS:-15}
-targets="param_str install_dir_rule directories_to_create drive_number"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBSM_SANITIZE=OFF >/dev/null
+# The targets as tests/fuzz/CMakeLists.txt lists them.
+targets=$(cat "$build/tests/fuzz/targets.txt")
+[ -n "$targets" ] || { echo "no fuzz targets listed in $build/tests/fuzz/targets.txt" >&2; exit 1; }
 # Only the fuzz targets: the rest of the tree is not needed here.
 cmake --build "$build" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
 

@@ -240,15 +240,31 @@ TEST(ProgressPosition, HundredAndSevenEntries) {
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
 }
 
-TEST(ProgressPosition, ShareFinishedBeforeTheEntry) {
-  for (std::size_t count : {1u, 2u, 3u, 86u, 96u, 100u, 101u, 1000u}) {
-    const std::vector<int> positions = Positions(count);
-    EXPECT_EQ(positions.front(), 0) << count;
-    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << count;
-    EXPECT_LT(positions.back(), 100) << count;
-    EXPECT_EQ(positions.back(), static_cast<int>((count - 1) * 100 / count)) << count;
-  }
+TEST(ProgressPosition, TheShareOfTheFilesFinishedBeforeTheEntry) {
+  EXPECT_EQ(Positions(1), std::vector<int>{0});
+  EXPECT_EQ(Positions(2), (std::vector<int>{0, 50}));
+  EXPECT_EQ(Positions(3), (std::vector<int>{0, 33, 66}));
+  EXPECT_EQ(Positions(8), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87}));
   EXPECT_EQ(ProgressPosition(0, 0), 0);
+}
+
+// For any number of files the bar starts empty, never goes back, is never full while a file is
+// still to come, and moves by at most one file's share: with up to 100 files at every file,
+// with more through every position.
+TEST(ProgressPosition, StartsEmptyNeverGoesBackAndSkipsNoMoreThanAFilesShare) {
+  for (std::size_t count : {1u, 2u, 3u, 7u, 86u, 96u, 99u, 100u, 101u, 107u, 250u, 1000u}) {
+    SCOPED_TRACE(count);
+    const std::vector<int> positions = Positions(count);
+    EXPECT_EQ(positions.front(), 0);
+    EXPECT_LT(positions.back(), 100);
+    const int share = static_cast<int>((100 + count - 1) / count);  // rounded up
+    EXPECT_GE(positions.back(), 100 - share);
+    for (std::size_t i = 1; i < count; ++i) {
+      const int step = positions[i] - positions[i - 1];
+      EXPECT_GE(step, count <= 100 ? 1 : 0) << "at " << i;
+      EXPECT_LE(step, share) << "at " << i;
+    }
+  }
 }
 
 TEST(InstallPlan, CopyFailureTextsNameTheFiles) {

@@ -81,9 +81,9 @@ TEST(InstallRecord, RoundTripKeepsTheDirectoryAndPassesSlashU) {
                                 "\\\\srv\\share\\Bsm\\", "e:\\a\\b\\c\\d\\"}) {
     const std::string command = UninstallCommandFor(dir);
     EXPECT_EQ(InstallDirFromRecord(command), dir) << command;
-    EXPECT_EQ(PlayTargetFromRecord(command), dir + kGameExe) << command;
+    EXPECT_EQ(PlayTargetFromRecord(command), dir + "bsmw.exe") << command;
     // Started from the record, the program sees "/u" as its first argument.
-    EXPECT_EQ(ParamStr(command, 0), dir + kSetupExe) << command;
+    EXPECT_EQ(ParamStr(command, 0), dir + "setup.exe") << command;
     EXPECT_EQ(ParamStr(command, 1), "/u") << command;
   }
 }

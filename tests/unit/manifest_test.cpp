@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -94,6 +93,10 @@ struct FlagsCase {
   std::size_t count;
 };
 
+void PrintTo(const FlagsCase& c, std::ostream* os) {
+  *os << (c.isDemo ? "demo" : "full") << (c.minimumSetup ? ", minimum setup" : ", full setup");
+}
+
 class ManifestTest : public ::testing::TestWithParam<FlagsCase> {};
 
 TEST_P(ManifestTest, MatchesTheCompleteListForTheFlags) {
@@ -137,8 +140,15 @@ INSTANTIATE_TEST_SUITE_P(Flags, ManifestTest,
                                            FlagsCase{false, false, 107},
                                            FlagsCase{false, true, 96}));
 
-TEST(Manifest, TheCompleteListHas108EntriesOf85AreAlwaysThere) {
-  EXPECT_EQ(std::size(kComplete), 108u);
+// Over both editions and both setup sizes the manifest names 108 files; 85 of them in each.
+TEST(Manifest, TheEditionsAndSizesName108FilesOf85AreAlwaysThere) {
+  std::set<std::string> all;
+  for (const bool demo : {true, false}) {
+    for (const bool minimum : {true, false}) {
+      for (const std::string& e : Manifest(demo, minimum)) all.insert(e);
+    }
+  }
+  EXPECT_EQ(all.size(), 108u);
   std::vector<std::string> always = Manifest(true, true);
   for (const auto& [demo, minimum] : {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
     std::vector<std::string> other = Manifest(demo, minimum);

@@ -76,8 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Editions, GroupLinksTest,
 TEST(StartMenu, InternetShortcut) {
   const std::string group = StartMenuGroup(kPrograms, false);
   EXPECT_EQ(InternetShortcutPath(group), kPrograms + "\\Brassmoor\\Quillfield Systems.URL");
+  // The maker's web site, as the shortcut must open it.
   EXPECT_EQ(InternetShortcutLines(kMakerWebSite),
-            (Strings{"[InternetShortCut]", std::string("URL=") + kMakerWebSite}));
+            (Strings{"[InternetShortCut]", "URL=http://www.quillfield-systems.com/"}));
   EXPECT_EQ(InternetShortcutLines("http://example.org/"),
             (Strings{"[InternetShortCut]", "URL=http://example.org/"}));
 }

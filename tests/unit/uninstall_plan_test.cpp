@@ -27,26 +27,19 @@ TEST(UninstallPlan, DirectoriesFromShortRecordsAreNotRooted) {
 
 TEST(UninstallPlan, ReportSaysCompleteOnlyWhenEverythingWent) {
   EXPECT_EQ(UninstallReport(true, {}), "Uninstall complete");
-
-  const std::string notFound = UninstallReport(false, {});
-  EXPECT_EQ(notFound.rfind(kUninstallComplete, 0), 0u) << notFound;
-  EXPECT_NE(notFound, kUninstallComplete);
-
-  const std::string left = UninstallReport(true, {"c:\\Bsm\\setup.exe", "c:\\Bsm\\sfx\\TAP.sfx"});
-  EXPECT_EQ(left.rfind(kUninstallComplete, 0), 0u) << left;
-  const auto first = left.find("\nc:\\Bsm\\setup.exe");
-  const auto second = left.find("\nc:\\Bsm\\sfx\\TAP.sfx");
-  ASSERT_NE(first, std::string::npos) << left;
-  ASSERT_NE(second, std::string::npos) << left;
-  EXPECT_LT(first, second);
+  EXPECT_EQ(UninstallReport(false, {}),
+            "Uninstall complete\n\nThe game's files were not found and were left in place.");
+  EXPECT_EQ(UninstallReport(true, {"c:\\Bsm\\setup.exe", "c:\\Bsm\\sfx\\TAP.sfx"}),
+            "Uninstall complete, but these files could not be removed:\n\nc:\\Bsm\\setup.exe\n"
+            "c:\\Bsm\\sfx\\TAP.sfx");
 }
 
-// However many files stayed, the box names at most a screenful and counts the rest.
+// However many files stayed, the box names at most a screenful, 20, and counts the rest.
 TEST(UninstallPlan, ReportNamesAtMostAScreenfulOfFiles) {
   const std::string head = "Uninstall complete, but these files could not be removed:\n";
   std::vector<std::string> files;
   std::string named;
-  for (std::size_t i = 0; i < kMostFilesListed; ++i) {
+  for (std::size_t i = 0; i < 20; ++i) {
     files.push_back("c:\\Bsm\\f" + std::to_string(i));
     named += "\n" + files.back();
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/text.h"
+#include "fixtures/uidriver_fixture_ids.h"
 
 namespace ui = bsm::ui;
 
@@ -26,25 +27,7 @@ constexpr DWORD kPatienceMs = 20000;
 constexpr DWORD kShortMs = 300;
 
 constexpr char kCaption[] = "Driver Fixture";
-constexpr COLORREF kBackground = RGB(250, 240, 200);
-constexpr COLORREF kNavy = RGB(0, 0, 128);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-enum Id : int {
-  kEdit = 100,
-  kApply = 101,
-  kAsk = 102,
-  kCombo = 103,
-  kFull = 104,
-  kMinimum = 105,
-  kLabel = 106,
-  kProgress = 107,
-  kStatus = 108,
-  kExit = 109,
-  kDisabled = 110,
-  kHidden = 111,
-  kHang = 112,
-};
+using namespace fixture;
 
 // These tests drive windows on an X display; without one they stop at once with the reason.
 class DisplayRequired : public ::testing::Environment {
@@ -401,7 +384,9 @@ TEST_F(UiDriver, ScreenshotIsABitmapOfTheWholeScreen) {
   EXPECT_EQ(info.biWidth, GetSystemMetrics(SM_CXVIRTUALSCREEN));
   EXPECT_EQ(info.biHeight, GetSystemMetrics(SM_CYVIRTUALSCREEN));
   EXPECT_EQ(info.biBitCount, 24);
-  ASSERT_EQ(bytes.size(), file.bfSize);
+  // By value: bfSize is a misaligned member of the packed header, which a reference cannot bind.
+  const DWORD fileSize = file.bfSize;
+  ASSERT_EQ(bytes.size(), fileSize);
 
   // The fixture's background at its place on the screen (rows are stored bottom first).
   const POINT p = ToScreen(Window(), POINT{395, 245});

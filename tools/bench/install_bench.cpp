@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
 #include "install/manifest.h"
-#include "install/start_menu_paths.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
@@ -30,18 +30,13 @@ namespace {
 
 namespace ui = bsm::ui;
 
+using e2e::kCdRoot;
+
 constexpr DWORD kWaitMs = 60000;
-constexpr char kCdRoot[] = "D:\\";
 constexpr char kBenchDir[] = "C:\\bsm-bench";
 constexpr char kUiDir[] = "C:\\bsm-bench\\ui";
 constexpr char kBareDir[] = "C:\\bsm-bench\\bare";
-constexpr char kProductKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor";
-constexpr char kShellFoldersKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-// The program's windows and controls (id: 100 + index in the form's layout).
-constexpr char kMenuCaption[] = "Brassmoor Installation";
-constexpr char kDestinationCaption[] = "Installation Directory";
-constexpr char kCopyCaption[] = "Copying Files";
+// What the copy dialog's file label holds before a run names a file.
 constexpr char kFileNameAtDesign[] = "bob.exe";
 
 double Now() {
@@ -67,50 +62,17 @@ std::string StoredText(HWND hwnd) {
   return text;
 }
 
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA fd;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(child);
-      } else {
-        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(child.c_str());
-      }
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
-  }
-  RemoveDirectoryA(path.c_str());
-}
-
-std::string ProgramsFolder() {
-  char path[MAX_PATH] = "";
-  DWORD size = sizeof path;
-  if (RegGetValueA(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", RRF_RT_REG_SZ, nullptr, path,
-                   &size) != ERROR_SUCCESS) {
-    return {};
-  }
-  return path;
-}
-
 // What a round leaves: the two copies, the record, the group and the shell's window on it.
 void CleanUp() {
   for (const bool demo : {true, false}) {
-    const std::string group = bsm::StartMenuGroup(ProgramsFolder(), demo);
-    const std::string name = group.substr(group.rfind('\\') + 1);
     for (HWND w : ui::FindWindows(0)) {
-      if (StoredText(w) == name) PostMessageA(w, WM_CLOSE, 0, 0);
+      if (StoredText(w) == e2e::GameName(demo)) PostMessageA(w, WM_CLOSE, 0, 0);
     }
-    RemoveTree(group);
+    e2e::RemoveTree(e2e::GroupFolder(demo));
   }
-  RegDeleteTreeA(HKEY_LOCAL_MACHINE, kProductKey);
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, kProductKey);
-  RemoveTree(kUiDir);
-  RemoveTree(kBareDir);
+  e2e::DeleteRecord();
+  e2e::RemoveTree(kUiDir);
+  e2e::RemoveTree(kBareDir);
 }
 
 // A window of the process with this caption, shown or hidden.
@@ -142,15 +104,15 @@ struct UiRound {
 // One install through the program's dialogs into kUiDir.
 UiRound InstallThroughTheUi() {
   ui::Process setup = ui::Process::Start(std::string(kCdRoot) + "setup.exe", kCdRoot);
-  HWND menu = Need(ui::WaitForWindow(kMenuCaption, setup.Pid(), kWaitMs), "main window");
+  HWND menu = Need(ui::WaitForWindow(e2e::kMenuCaption, setup.Pid(), kWaitMs), "main window");
   // The copy dialog exists, hidden, from the start: its file label is watched from before
   // the run begins, so no change is missed.
-  HWND copyDlg = Need(FindAnyWindow(setup.Pid(), kCopyCaption), "copy dialog");
+  HWND copyDlg = Need(FindAnyWindow(setup.Pid(), e2e::kCopyCaption), "copy dialog");
   HWND fileName = Need(GetDlgItem(copyDlg, ids::CopyDlg::FileName), "file label");
   HWND done = Need(GetDlgItem(copyDlg, ids::CopyDlg::DoneBtn), "copy dialog's OK");
 
   ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-  HWND destination = Need(ui::WaitForWindow(kDestinationCaption, setup.Pid(), kWaitMs), "destination dialog");
+  HWND destination = Need(ui::WaitForWindow(e2e::kDestinationCaption, setup.Pid(), kWaitMs), "destination dialog");
   UiRound round;
   round.isDemo = !ui::IsVisible(ui::Control(destination, ids::GetInstallDirs::FullInstall));
   ui::SetEditText(ui::Control(destination, ids::GetInstallDirs::Destination), kUiDir);
@@ -181,10 +143,8 @@ UiRound InstallThroughTheUi() {
   round.copyLoop = last - first;
 
   // The shell's window on the new group: closed, so that no explorer is left behind.
-  const std::string group = bsm::StartMenuGroup(ProgramsFolder(), round.isDemo);
-  if (HWND shown = ui::WaitForWindow(group.substr(group.rfind('\\') + 1), 0, kWaitMs)) {
-    PostMessageA(shown, WM_CLOSE, 0, 0);
-    ui::WaitForWindowGone(shown, kWaitMs);
+  if (!e2e::CloseGroupWindow(round.isDemo, kWaitMs)) {
+    std::fprintf(stderr, "install_bench: the shell's window on the group did not show, or did not go\n");
   }
   ui::ClickButton(done);
   ui::WaitForWindowGone(copyDlg, kWaitMs);

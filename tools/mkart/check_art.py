@@ -190,8 +190,10 @@ def check_rc_object(rep, obj, windres, version):
     rep.check("three icon images", icons == 3, icons)
     manifest = text.replace('""', '"')
     for needle in ('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
-                   'level="requireAdministrator"', ">true</dpiAware>", "<supportedOS Id="):
+                   'level="highestAvailable"', ">true</dpiAware>", "<supportedOS Id="):
         rep.check("manifest holds " + needle, needle in manifest)
+    rep.check("manifest asks for per-monitor DPI awareness v2, then v1",
+              ">PerMonitorV2, PerMonitor</dpiAwareness>" in manifest)
     for key, value in (("FileDescription", "Brassmoor Setup"), ("ProductName", "Brassmoor"),
                        ("CompanyName", "Quillfield Systems"), ("OriginalFilename", "setup.exe")):
         rep.check("version string %s" % key, '"%s", "%s"' % (key, value) in text)

@@ -1,8 +1,10 @@
 // Lays out the sample CD in a folder and, on request, writes it as an ISO 9660 image.
 //
 //   mkcd --out DIR --setup SETUP_EXE --stubs STUB_DIR [--iso FILE]
+//   mkcd --manifest demo|full
 //
-// STUB_DIR holds bsmw.exe and dxsetup.exe. Running it again refreshes DIR: every file is
+// The second form prints the files an edition installs (both setup sizes), one CD path a line,
+// for checks of a CD or an image made elsewhere. STUB_DIR holds bsmw.exe and dxsetup.exe. Running it again refreshes DIR: every file is
 // rewritten and whatever the layout does not name is removed, so a test that changed the CD
 // gets the original back. Files are replaced by renaming, so a program still running from the
 // CD keeps its old image.
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "install/manifest.h"
 #include "tools/mkcd/cd_layout.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +34,8 @@ constexpr char kUsage[] =
     "  --out DIR        folder that receives the CD's files (created; refreshed if it holds a CD)\n"
     "  --setup FILE     the setup.exe to put on the CD\n"
     "  --stubs DIR      folder with the stubs bsmw.exe and dxsetup.exe\n"
-    "  --iso FILE       also write the CD as an ISO 9660 image (Joliet, Rock Ridge)\n";
+    "  --iso FILE       also write the CD as an ISO 9660 image (Joliet, Rock Ridge)\n"
+    "   or: mkcd --manifest demo|full   print the CD paths an edition installs\n";
 constexpr char kTempSuffix[] = ".mkcd-new";
 
 struct Options {
@@ -187,7 +191,24 @@ void WriteIso(const fs::path& cd, const fs::path& iso) {
 
 }  // namespace
 
+// The entries of both setup sizes of an edition, each once, as CD paths.
+int PrintManifest(const std::string& edition) {
+  if (edition != "demo" && edition != "full") {
+    std::cerr << "mkcd: --manifest takes demo or full\n" << kUsage;
+    return 2;
+  }
+  std::set<std::string> seen;
+  for (const bool minimum : {true, false}) {
+    for (const std::string& entry : bsm::Manifest(edition == "demo", minimum)) {
+      const std::string path = mkcd::ToCdPath(entry);
+      if (seen.insert(path).second) std::cout << path << "\n";
+    }
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--manifest") return PrintManifest(argv[2]);
   Options o;
   try {
     o = Parse(argc, argv);

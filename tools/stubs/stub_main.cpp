@@ -1,6 +1,7 @@
 // A program that only records that it was started: one line "NAME|CWD|CMDLINE" appended to the
-// file named by BSM_STUB_LOG (default C:\bsm-stub-runs.log). With BSM_STUB_LINGER_MS set it stays
-// alive that many milliseconds, so that a test can see it running. It always ends with code 0.
+// file named by BSM_STUB_LOG (default C:\bsm-stub-runs.log), in UTF-8 whatever the system's code
+// page, so that every name reads back as it is. With BSM_STUB_LINGER_MS set it stays alive that
+// many milliseconds, so that a test can see it running. It always ends with code 0.
 #include <windows.h>
 
 #include <cstdlib>
@@ -25,12 +26,23 @@ std::string EnvOr(const char* name, const char* fallback) {
   return value.empty() ? std::string(fallback) : value;
 }
 
+std::string Utf8(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                        nullptr, nullptr);
+  }
+  return text;
+}
+
 std::string CurrentDirectory() {
-  const DWORD size = GetCurrentDirectoryA(0, nullptr);
-  std::string dir(size, '\0');
-  const DWORD length = GetCurrentDirectoryA(size, dir.data());
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  std::wstring dir(size, L'\0');
+  const DWORD length = GetCurrentDirectoryW(size, dir.data());
   dir.resize(length < size ? length : 0);
-  return dir;
+  return Utf8(dir);
 }
 
 // One WriteFile with FILE_APPEND_DATA, so that stubs started side by side do not mix their lines.
@@ -47,9 +59,9 @@ void AppendLine(const std::string& logPath, const std::string& line) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  AppendLine(
-      EnvOr(kLogVariable, kDefaultLog),
-      std::string(BSM_STUB_NAME) + "|" + CurrentDirectory() + "|" + GetCommandLineA() + "\r\n");
+  const std::string line = std::string(BSM_STUB_NAME) + "|" + CurrentDirectory() + "|" +
+                           Utf8(GetCommandLineW()) + "\r\n";
+  AppendLine(EnvOr(kLogVariable, kDefaultLog), line);
   const std::string linger = EnvOr(kLingerVariable, "");
   if (!linger.empty()) Sleep(static_cast<DWORD>(std::strtoul(linger.c_str(), nullptr, 10)));
   return 0;

@@ -1,8 +1,10 @@
 // uidriver.exe: the UI driver for scripts. One command per run; results on stdout, errors on
 // stderr; exit code 0 on success, 1 when the command failed or its answer is "no", 2 for a
-// usage error. See Usage() for the commands.
+// usage error. Every command stands once, in kCommands: its name, arguments, optional timeout,
+// usage line and handler; the usage text is made from that table.
 #include "uidriver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -16,47 +18,12 @@ namespace ui = bsm::ui;
 
 namespace {
 
-const char kUsage[] =
-    "usage: uidriver [--pid N] [--timeout MS] COMMAND ARGS...\n"
-    "  WIN is a window caption (exact); it is waited for up to the timeout (default 10000 ms).\n"
-    "  MS, where a command takes it, is that command's timeout in place of --timeout.\n"
-    "  CTL is a control id (decimal or 0x hex) or its text (\"&\" marks may be left out);\n"
-    "  \"-\" stands for the window itself where a control is optional.\n"
-    "commands:\n"
-    "  start CMDLINE [DIR]          start a program; prints its pid\n"
-    "  windows                      visible top-level windows: hwnd pid class caption\n"
-    "  wait-window WIN [MS]         prints hwnd and pid\n"
-    "  wait-gone WIN [MS]           until no such window is shown\n"
-    "  controls WIN                 id class visible enabled x,y,w,h text (one per line)\n"
-    "  text WIN CTL                 prints the text\n"
-    "  wait-text WIN CTL TEXT [MS]  until the control shows TEXT\n"
-    "  enabled WIN [CTL]            exit 0 when enabled, 1 when disabled\n"
-    "  wait-enabled WIN CTL [MS]    until the control is enabled\n"
-    "  checked WIN CTL              prints 1 or 0; exit 0 when checked\n"
-    "  combo WIN CTL                items, the selected one marked with \"*\"\n"
-    "  select WIN CTL INDEX|TEXT    select a combo item and notify the window\n"
-    "  progress WIN CTL             prints the progress bar's position\n"
-    "  click WIN CTL                buttons: BM_CLICK; other controls: a real mouse click\n"
-    "  mouse-click WIN CTL          a real mouse click at the control's centre\n"
-    "  hover WIN CTL                move the pointer onto the control\n"
-    "  set-text WIN CTL TEXT        WM_SETTEXT\n"
-    "  type WIN CTL TEXT            one WM_CHAR per character\n"
-    "  key KEY [WIN [CTL]]          press a key (RETURN, ESCAPE, TAB, SPACE, BACK, DELETE, LEFT,\n"
-    "                               RIGHT, UP, DOWN, HOME, END, F1..F12, a letter or digit, or a\n"
-    "                               number); into the foreground window, or posted to WIN/CTL\n"
-    "  close WIN                    as the close box does\n"
-    "  wait-box [MS]                prints a message box: caption, text, buttons\n"
-    "  answer-box BUTTON [MS]       waits for a message box and clicks BUTTON (its text, or\n"
-    "                               IDOK IDCANCEL IDABORT IDRETRY IDIGNORE IDYES IDNO)\n"
-    "  rect WIN [CTL]               screen rectangle of the window (outer) or control: x,y,w,h;\n"
-    "                               for a window also its client area\n"
-    "  has-color WIN CTL|- RRGGBB   exit 0 when the colour is on screen inside the control\n"
-    "  screenshot FILE.bmp          the whole screen\n";
-
 struct Options {
   DWORD pid = 0;
   DWORD timeoutMs = 10000;
 };
+
+using Args = std::vector<std::string>;
 
 class UsageError : public std::runtime_error {
  public:
@@ -86,6 +53,9 @@ HWND ControlOf(HWND window, const std::string& spec) {
   if (!control) throw ui::Error("No control " + spec);
   return control;
 }
+
+// The control named by a[1] in the window named by a[0].
+HWND ControlArg(const Options& o, const Args& a) { return ControlOf(Window(o, a[0]), a[1]); }
 
 std::string RectText(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
@@ -131,209 +101,288 @@ void PrintBox(const ui::MessageBoxInfo& box) {
   }
 }
 
-void Need(const std::vector<std::string>& args, size_t count) {
-  if (args.size() < count) throw UsageError("Missing arguments");
+// ---- The commands' handlers; each returns the exit code. The table below checks the number
+// of arguments before a handler runs.
+
+int Start(const Options&, const Args& a) {
+  ui::Process p = ui::Process::Start(a[0], a.size() > 1 ? a[1] : "");
+  std::printf("%lu\n", static_cast<unsigned long>(p.Pid()));
+  return 0;
 }
 
-// The wait commands take their timeout as an optional last argument, after `fixed` others.
-const std::map<std::string, size_t> kTimeoutAfter = {
-    {"wait-window", 1}, {"wait-gone", 1},  {"wait-text", 3},
-    {"wait-enabled", 2}, {"wait-box", 0}, {"answer-box", 1},
+int Windows(const Options& o, const Args&) {
+  for (HWND hwnd : ui::FindWindows(o.pid)) {
+    std::printf("%p\t%lu\t%s\t%s\n", static_cast<void*>(hwnd),
+                static_cast<unsigned long>(ui::WindowPid(hwnd)), ui::ClassName(hwnd).c_str(),
+                ui::Text(hwnd).c_str());
+  }
+  return 0;
+}
+
+int WaitWindow(const Options& o, const Args& a) {
+  HWND hwnd = Window(o, a[0]);
+  std::printf("%p\t%lu\n", static_cast<void*>(hwnd), static_cast<unsigned long>(ui::WindowPid(hwnd)));
+  return 0;
+}
+
+int WaitGone(const Options& o, const Args& a) {
+  if (ui::WaitForWindowGone(a[0], o.pid, o.timeoutMs)) return 0;
+  std::fprintf(stderr, "The window \"%s\" is still shown\n", a[0].c_str());
+  return 1;
+}
+
+int Controls(const Options& o, const Args& a) {
+  for (const ui::ControlInfo& c : ui::Controls(Window(o, a[0]))) {
+    std::printf("%d\t%s\t%d\t%d\t%s\t%s\n", c.id, c.className.c_str(), c.visible ? 1 : 0,
+                c.enabled ? 1 : 0, RectText(c.rect).c_str(), c.text.c_str());
+  }
+  return 0;
+}
+
+int Text(const Options& o, const Args& a) {
+  std::printf("%s\n", ui::Text(ControlArg(o, a)).c_str());
+  return 0;
+}
+
+int WaitText(const Options& o, const Args& a) {
+  HWND control = ControlArg(o, a);
+  if (ui::WaitUntil([&] { return ui::Text(control) == a[2]; }, o.timeoutMs)) return 0;
+  std::fprintf(stderr, "The control shows \"%s\"\n", ui::Text(control).c_str());
+  return 1;
+}
+
+int Enabled(const Options& o, const Args& a) {
+  const bool enabled = ui::IsEnabled(ControlOf(Window(o, a[0]), a.size() > 1 ? a[1] : "-"));
+  std::printf("%d\n", enabled ? 1 : 0);
+  return enabled ? 0 : 1;
+}
+
+int WaitEnabled(const Options& o, const Args& a) {
+  HWND control = ControlArg(o, a);
+  return ui::WaitUntil([&] { return ui::IsEnabled(control); }, o.timeoutMs) ? 0 : 1;
+}
+
+int Checked(const Options& o, const Args& a) {
+  const bool checked = ui::IsChecked(ControlArg(o, a));
+  std::printf("%d\n", checked ? 1 : 0);
+  return checked ? 0 : 1;
+}
+
+int Combo(const Options& o, const Args& a) {
+  HWND combo = ControlArg(o, a);
+  const int selected = ui::ComboSelectedIndex(combo);
+  const std::vector<std::string> items = ui::ComboItems(combo);
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::printf("%s%zu\t%s\n", static_cast<int>(i) == selected ? "*" : " ", i, items[i].c_str());
+  }
+  return 0;
+}
+
+int Select(const Options& o, const Args& a) {
+  HWND combo = ControlArg(o, a);
+  long long index = 0;
+  if (ParseNumber(a[2], &index)) {
+    ui::SelectComboItem(combo, static_cast<int>(index));
+  } else {
+    ui::SelectComboItem(combo, a[2]);
+  }
+  std::printf("%s\n", ui::ComboText(combo).c_str());
+  return 0;
+}
+
+int Progress(const Options& o, const Args& a) {
+  std::printf("%d\n", ui::ProgressPos(ControlArg(o, a)));
+  return 0;
+}
+
+int ClickCommand(const Options& o, const Args& a) {
+  HWND control = ControlArg(o, a);
+  const std::string cls = ui::ClassName(control);
+  if (cls == "Button" || cls == "button") {
+    ui::ClickButton(control);
+  } else {
+    ui::Click(control);
+  }
+  return 0;
+}
+
+int MouseClick(const Options& o, const Args& a) {
+  ui::Click(ControlArg(o, a));
+  return 0;
+}
+
+int Hover(const Options& o, const Args& a) {
+  HWND control = ControlArg(o, a);
+  ui::BringToFront(control);
+  ui::MoveMouseTo(control);
+  return 0;
+}
+
+int SetText(const Options& o, const Args& a) {
+  ui::SetEditText(ControlArg(o, a), a[2]);
+  return 0;
+}
+
+int Type(const Options& o, const Args& a) {
+  ui::TypeText(ControlArg(o, a), a[2]);
+  return 0;
+}
+
+int Key(const Options& o, const Args& a) {
+  const WORD vk = KeyCode(a[0]);
+  if (a.size() > 1) {
+    ui::PressKey(vk, ControlOf(Window(o, a[1]), a.size() > 2 ? a[2] : "-"));
+  } else {
+    ui::PressKey(vk);
+  }
+  return 0;
+}
+
+int CloseCommand(const Options& o, const Args& a) {
+  ui::Close(Window(o, a[0]));
+  return 0;
+}
+
+// wait-box and answer-box: the box the program shows, printed; answer-box then clicks a[0].
+int Box(const Options& o, const Args& a, bool answer) {
+  auto box = ui::WaitForMessageBox(o.pid, o.timeoutMs);
+  if (!box) {
+    std::fprintf(stderr, "No message box\n");
+    return 1;
+  }
+  PrintBox(*box);
+  if (!answer) return 0;
+  const int id = ButtonId(a[0]);
+  const bool gone = id ? ui::AnswerMessageBox(*box, id, o.timeoutMs)
+                       : ui::AnswerMessageBox(*box, a[0], o.timeoutMs);
+  if (gone) return 0;
+  std::fprintf(stderr, "The message box is still shown\n");
+  return 1;
+}
+int WaitBox(const Options& o, const Args& a) { return Box(o, a, false); }
+int AnswerBox(const Options& o, const Args& a) { return Box(o, a, true); }
+
+int Rect(const Options& o, const Args& a) {
+  HWND window = Window(o, a[0]);
+  if (a.size() > 1 && a[1] != "-") {
+    std::printf("%s\n", RectText(ui::WindowRect(ControlOf(window, a[1]))).c_str());
+  } else {
+    std::printf("window\t%s\nclient\t%s\n", RectText(ui::WindowRect(window)).c_str(),
+                RectText(ui::ClientRect(window)).c_str());
+  }
+  return 0;
+}
+
+int HasColor(const Options& o, const Args& a) {
+  long long rgb = 0;
+  if (a[2].size() != 6 || !ParseNumber("0x" + a[2], &rgb)) throw UsageError("Colour RRGGBB");
+  const COLORREF color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  const int count = ui::CountColor(ControlArg(o, a), color);
+  std::printf("%d\n", count);
+  return count > 0 ? 0 : 1;
+}
+
+int Screenshot(const Options&, const Args& a) {
+  ui::SaveScreenshot(a[0]);
+  return 0;
+}
+
+constexpr size_t kNoTimeout = static_cast<size_t>(-1);
+
+struct Command {
+  const char* name;
+  const char* arguments;  // as the usage shows them
+  size_t required;        // how many arguments must be given
+  size_t timeoutAfter;    // the optional last argument MS follows this many; kNoTimeout: none
+  const char* what;       // the usage's description; "\n" starts a further line
+  int (*run)(const Options&, const Args&);
 };
 
+const Command kCommands[] = {
+    {"start", "CMDLINE [DIR]", 1, kNoTimeout, "start a program; prints its pid", Start},
+    {"windows", "", 0, kNoTimeout, "visible top-level windows: hwnd pid class caption", Windows},
+    {"wait-window", "WIN [MS]", 1, 1, "prints hwnd and pid", WaitWindow},
+    {"wait-gone", "WIN [MS]", 1, 1, "until no such window is shown", WaitGone},
+    {"controls", "WIN", 1, kNoTimeout, "id class visible enabled x,y,w,h text (one per line)", Controls},
+    {"text", "WIN CTL", 2, kNoTimeout, "prints the text", Text},
+    {"wait-text", "WIN CTL TEXT [MS]", 3, 3, "until the control shows TEXT", WaitText},
+    {"enabled", "WIN [CTL]", 1, kNoTimeout, "exit 0 when enabled, 1 when disabled", Enabled},
+    {"wait-enabled", "WIN CTL [MS]", 2, 2, "until the control is enabled", WaitEnabled},
+    {"checked", "WIN CTL", 2, kNoTimeout, "prints 1 or 0; exit 0 when checked", Checked},
+    {"combo", "WIN CTL", 2, kNoTimeout, "items, the selected one marked with \"*\"", Combo},
+    {"select", "WIN CTL INDEX|TEXT", 3, kNoTimeout, "select a combo item and notify the window", Select},
+    {"progress", "WIN CTL", 2, kNoTimeout, "prints the progress bar's position", Progress},
+    {"click", "WIN CTL", 2, kNoTimeout, "buttons: BM_CLICK; other controls: a real mouse click", ClickCommand},
+    {"mouse-click", "WIN CTL", 2, kNoTimeout, "a real mouse click at the control's centre", MouseClick},
+    {"hover", "WIN CTL", 2, kNoTimeout, "move the pointer onto the control", Hover},
+    {"set-text", "WIN CTL TEXT", 3, kNoTimeout, "WM_SETTEXT", SetText},
+    {"type", "WIN CTL TEXT", 3, kNoTimeout, "one WM_CHAR per character", Type},
+    {"key", "KEY [WIN [CTL]]", 1, kNoTimeout,
+     "press a key (RETURN, ESCAPE, TAB, SPACE, BACK, DELETE, LEFT,\n"
+     "RIGHT, UP, DOWN, HOME, END, F1..F12, a letter or digit, or a\n"
+     "number); into the foreground window, or posted to WIN/CTL",
+     Key},
+    {"close", "WIN", 1, kNoTimeout, "as the close box does", CloseCommand},
+    {"wait-box", "[MS]", 0, 0, "prints a message box: caption, text, buttons", WaitBox},
+    {"answer-box", "BUTTON [MS]", 1, 1,
+     "waits for a message box and clicks BUTTON (its text, or\n"
+     "IDOK IDCANCEL IDABORT IDRETRY IDIGNORE IDYES IDNO)",
+     AnswerBox},
+    {"rect", "WIN [CTL]", 1, kNoTimeout,
+     "screen rectangle of the window (outer) or control: x,y,w,h;\n"
+     "for a window also its client area",
+     Rect},
+    {"has-color", "WIN CTL|- RRGGBB", 3, kNoTimeout, "exit 0 when the colour is on screen inside the control",
+     HasColor},
+    {"screenshot", "FILE.bmp", 1, kNoTimeout, "the whole screen", Screenshot},
+};
+
+std::string Usage() {
+  std::string text =
+      "usage: uidriver [--pid N] [--timeout MS] COMMAND ARGS...\n"
+      "  WIN is a window caption (exact); it is waited for up to the timeout (default 10000 ms).\n"
+      "  MS, where a command takes it, is that command's timeout in place of --timeout.\n"
+      "  CTL is a control id (decimal or 0x hex) or its text (\"&\" marks may be left out);\n"
+      "  \"-\" stands for the window itself where a control is optional.\n"
+      "commands:\n";
+  constexpr size_t kColumn = 29;
+  for (const Command& c : kCommands) {
+    std::string head = std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
+    head.resize(std::max(head.size() + 1, kColumn), ' ');
+    std::string what = c.what;
+    for (size_t at = what.find('\n'); at != std::string::npos; at = what.find('\n', at + 1)) {
+      what.insert(at + 1, std::string(2 + kColumn, ' '));
+    }
+    text += "  " + head + what + "\n";
+  }
+  return text;
+}
+
 // The command's exit code.
-int Run(Options o, const std::string& command, std::vector<std::string> a) {
-  auto timeoutAt = kTimeoutAfter.find(command);
-  if (timeoutAt != kTimeoutAfter.end() && a.size() == timeoutAt->second + 1) {
+int Run(Options o, const std::string& name, Args a) {
+  const Command* command = nullptr;
+  for (const Command& c : kCommands) {
+    if (name == c.name) command = &c;
+  }
+  if (!command) throw UsageError("Unknown command " + name);
+  if (command->timeoutAfter != kNoTimeout && a.size() == command->timeoutAfter + 1) {
     long long ms = 0;
     if (!ParseNumber(a.back(), &ms) || ms < 0) throw UsageError("Timeout " + a.back());
     o.timeoutMs = static_cast<DWORD>(ms);
     a.pop_back();
   }
-  if (command == "start") {
-    Need(a, 1);
-    ui::Process p = ui::Process::Start(a[0], a.size() > 1 ? a[1] : "");
-    std::printf("%lu\n", static_cast<unsigned long>(p.Pid()));
-    return 0;
-  }
-  if (command == "windows") {
-    for (HWND hwnd : ui::FindWindows(o.pid)) {
-      std::printf("%p\t%lu\t%s\t%s\n", static_cast<void*>(hwnd),
-                  static_cast<unsigned long>(ui::WindowPid(hwnd)), ui::ClassName(hwnd).c_str(),
-                  ui::Text(hwnd).c_str());
-    }
-    return 0;
-  }
-  if (command == "wait-window") {
-    Need(a, 1);
-    HWND hwnd = Window(o, a[0]);
-    std::printf("%p\t%lu\n", static_cast<void*>(hwnd),
-                static_cast<unsigned long>(ui::WindowPid(hwnd)));
-    return 0;
-  }
-  if (command == "wait-gone") {
-    Need(a, 1);
-    if (ui::WaitForWindowGone(a[0], o.pid, o.timeoutMs)) return 0;
-    std::fprintf(stderr, "The window \"%s\" is still shown\n", a[0].c_str());
-    return 1;
-  }
-  if (command == "controls") {
-    Need(a, 1);
-    for (const ui::ControlInfo& c : ui::Controls(Window(o, a[0]))) {
-      std::printf("%d\t%s\t%d\t%d\t%s\t%s\n", c.id, c.className.c_str(), c.visible ? 1 : 0,
-                  c.enabled ? 1 : 0, RectText(c.rect).c_str(), c.text.c_str());
-    }
-    return 0;
-  }
-  if (command == "text") {
-    Need(a, 2);
-    std::printf("%s\n", ui::Text(ControlOf(Window(o, a[0]), a[1])).c_str());
-    return 0;
-  }
-  if (command == "wait-text") {
-    Need(a, 3);
-    HWND control = ControlOf(Window(o, a[0]), a[1]);
-    if (ui::WaitUntil([&] { return ui::Text(control) == a[2]; }, o.timeoutMs)) return 0;
-    std::fprintf(stderr, "The control shows \"%s\"\n", ui::Text(control).c_str());
-    return 1;
-  }
-  if (command == "enabled") {
-    Need(a, 1);
-    const bool enabled = ui::IsEnabled(ControlOf(Window(o, a[0]), a.size() > 1 ? a[1] : "-"));
-    std::printf("%d\n", enabled ? 1 : 0);
-    return enabled ? 0 : 1;
-  }
-  if (command == "wait-enabled") {
-    Need(a, 2);
-    HWND control = ControlOf(Window(o, a[0]), a[1]);
-    return ui::WaitUntil([&] { return ui::IsEnabled(control); }, o.timeoutMs) ? 0 : 1;
-  }
-  if (command == "checked") {
-    Need(a, 2);
-    const bool checked = ui::IsChecked(ControlOf(Window(o, a[0]), a[1]));
-    std::printf("%d\n", checked ? 1 : 0);
-    return checked ? 0 : 1;
-  }
-  if (command == "combo") {
-    Need(a, 2);
-    HWND combo = ControlOf(Window(o, a[0]), a[1]);
-    const int selected = ui::ComboSelectedIndex(combo);
-    const std::vector<std::string> items = ui::ComboItems(combo);
-    for (size_t i = 0; i < items.size(); ++i) {
-      std::printf("%s%zu\t%s\n", static_cast<int>(i) == selected ? "*" : " ", i,
-                  items[i].c_str());
-    }
-    return 0;
-  }
-  if (command == "select") {
-    Need(a, 3);
-    HWND combo = ControlOf(Window(o, a[0]), a[1]);
-    long long index = 0;
-    if (ParseNumber(a[2], &index)) {
-      ui::SelectComboItem(combo, static_cast<int>(index));
-    } else {
-      ui::SelectComboItem(combo, a[2]);
-    }
-    std::printf("%s\n", ui::ComboText(combo).c_str());
-    return 0;
-  }
-  if (command == "progress") {
-    Need(a, 2);
-    std::printf("%d\n", ui::ProgressPos(ControlOf(Window(o, a[0]), a[1])));
-    return 0;
-  }
-  if (command == "click" || command == "mouse-click") {
-    Need(a, 2);
-    HWND control = ControlOf(Window(o, a[0]), a[1]);
-    const std::string cls = ui::ClassName(control);
-    if (command == "click" && (cls == "Button" || cls == "button")) {
-      ui::ClickButton(control);
-    } else {
-      ui::Click(control);
-    }
-    return 0;
-  }
-  if (command == "hover") {
-    Need(a, 2);
-    HWND control = ControlOf(Window(o, a[0]), a[1]);
-    ui::BringToFront(control);
-    ui::MoveMouseTo(control);
-    return 0;
-  }
-  if (command == "set-text") {
-    Need(a, 3);
-    ui::SetEditText(ControlOf(Window(o, a[0]), a[1]), a[2]);
-    return 0;
-  }
-  if (command == "type") {
-    Need(a, 3);
-    ui::TypeText(ControlOf(Window(o, a[0]), a[1]), a[2]);
-    return 0;
-  }
-  if (command == "key") {
-    Need(a, 1);
-    const WORD vk = KeyCode(a[0]);
-    if (a.size() > 1) {
-      ui::PressKey(vk, ControlOf(Window(o, a[1]), a.size() > 2 ? a[2] : "-"));
-    } else {
-      ui::PressKey(vk);
-    }
-    return 0;
-  }
-  if (command == "close") {
-    Need(a, 1);
-    ui::Close(Window(o, a[0]));
-    return 0;
-  }
-  if (command == "wait-box" || command == "answer-box") {
-    if (command == "answer-box") Need(a, 1);
-    auto box = ui::WaitForMessageBox(o.pid, o.timeoutMs);
-    if (!box) {
-      std::fprintf(stderr, "No message box\n");
-      return 1;
-    }
-    PrintBox(*box);
-    if (command == "wait-box") return 0;
-    const int id = ButtonId(a[0]);
-    const bool gone = id ? ui::AnswerMessageBox(*box, id, o.timeoutMs)
-                         : ui::AnswerMessageBox(*box, a[0], o.timeoutMs);
-    if (gone) return 0;
-    std::fprintf(stderr, "The message box is still shown\n");
-    return 1;
-  }
-  if (command == "rect") {
-    Need(a, 1);
-    HWND window = Window(o, a[0]);
-    if (a.size() > 1 && a[1] != "-") {
-      std::printf("%s\n", RectText(ui::WindowRect(ControlOf(window, a[1]))).c_str());
-    } else {
-      std::printf("window\t%s\nclient\t%s\n", RectText(ui::WindowRect(window)).c_str(),
-                  RectText(ui::ClientRect(window)).c_str());
-    }
-    return 0;
-  }
-  if (command == "has-color") {
-    Need(a, 3);
-    long long rgb = 0;
-    if (a[2].size() != 6 || !ParseNumber("0x" + a[2], &rgb)) throw UsageError("Colour RRGGBB");
-    const COLORREF color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-    const int count = ui::CountColor(ControlOf(Window(o, a[0]), a[1]), color);
-    std::printf("%d\n", count);
-    return count > 0 ? 0 : 1;
-  }
-  if (command == "screenshot") {
-    Need(a, 1);
-    ui::SaveScreenshot(a[0]);
-    return 0;
-  }
-  throw UsageError("Unknown command " + command);
+  if (a.size() < command->required) throw UsageError("Missing arguments");
+  return command->run(o, a);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Rectangles and points in the screen's own pixels, as the programs it drives draw in them,
+  // whatever the screen's DPI.
+  SetProcessDPIAware();
   Options o;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  Args args(argv + 1, argv + argc);
   size_t i = 0;
   try {
     for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
@@ -351,12 +400,11 @@ int main(int argc, char** argv) {
       ++i;
     }
     if (i >= args.size()) throw UsageError("No command");
-    const std::string command = args[i];
-    const int code = Run(o, command, std::vector<std::string>(args.begin() + i + 1, args.end()));
+    const int code = Run(o, args[i], Args(args.begin() + i + 1, args.end()));
     std::fflush(stdout);
     return code;
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "uidriver: %s\n%s", e.what(), kUsage);
+    std::fprintf(stderr, "uidriver: %s\n%s", e.what(), Usage().c_str());
     return 2;
   } catch (const std::exception& e) {
     std::fflush(stdout);

@@ -6,10 +6,15 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "menu/install_ids.h"
+#include "tools/uidriver/uidriver.h"
 
 #ifndef BSM_TEST_SETUP_UNIX
 #error "BSM_TEST_SETUP_UNIX: the Unix path of the setup.exe under test"
@@ -17,6 +22,8 @@
 
 namespace e2e {
 namespace {
+
+namespace ui = bsm::ui;
 
 // Wine's Z: drive is the Unix root.
 std::string UnixToWindows(std::string path) {
@@ -33,6 +40,15 @@ struct Key {
   HKEY h = nullptr;
   ~Key() { if (h) RegCloseKey(h); }
 };
+
+// What a test keeps of a CD file it changes, beside it.
+constexpr char kKeptSuffix[] = ".bsm-keep";
+
+std::string OnCd(const std::string& entry) { return std::string(kCdRoot) + entry; }
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 void ListInto(const std::string& dir, const std::string& prefix, bool recurse, bool wantDirs,
               std::vector<std::string>& out) {
@@ -56,7 +72,31 @@ void ListInto(const std::string& dir, const std::string& prefix, bool recurse, b
 
 }  // namespace
 
-std::string SetupUnderTest() { return UnixToWindows(BSM_TEST_SETUP_UNIX); }
+std::string SetupUnderTest() {
+  const char* chosen = std::getenv("BSM_SETUP_UNDER_TEST");
+  return UnixToWindows(chosen && *chosen ? chosen : BSM_TEST_SETUP_UNIX);
+}
+
+bool SetupIs32Bit() {
+  // The optional header's magic: 0x10b for PE32, 0x20b for PE32+.
+  static const bool is32 = [] {
+    const std::string image = ReadWholeFile(SetupUnderTest());
+    if (image.size() < 0x40) throw std::runtime_error("cannot read " + SetupUnderTest());
+    uint32_t pe = 0;
+    std::memcpy(&pe, image.data() + 0x3c, sizeof pe);
+    if (image.size() < size_t{pe} + 26 || image.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
+      throw std::runtime_error(SetupUnderTest() + " is not a Windows program");
+    }
+    uint16_t magic = 0;
+    std::memcpy(&magic, image.data() + pe + 24, sizeof magic);
+    return magic == 0x10b;
+  }();
+  return is32;
+}
+
+REGSAM RegistryView(HKEY root) {
+  return root == HKEY_LOCAL_MACHINE && SetupIs32Bit() ? KEY_WOW64_32KEY : 0;
+}
 
 bool IsFullEdition() {
 #if defined(BSM_TEST_FULL_EDITION) && BSM_TEST_FULL_EDITION
@@ -76,11 +116,64 @@ std::string TinyDriveRoot() {
   return letter.empty() ? std::string() : letter.substr(0, 1) + ":\\";
 }
 
+bool StrictSetUp() { return Env("BSM_STRICT_SETUP") == "1"; }
+
 void PutSetupOnCd() {
   const std::string target = std::string(kCdRoot) + "setup.exe";
   SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!CopyFileA(SetupUnderTest().c_str(), target.c_str(), FALSE)) {
     throw std::runtime_error("cannot copy " + SetupUnderTest() + " to " + target);
+  }
+}
+
+void HideOnCd(const std::string& entry) {
+  if (!MoveFileA(OnCd(entry).c_str(), (OnCd(entry) + kKeptSuffix).c_str())) {
+    throw std::runtime_error("cannot move " + OnCd(entry) + " aside");
+  }
+}
+
+void PutBackOnCd(const std::string& entry) {
+  if (!MoveFileA((OnCd(entry) + kKeptSuffix).c_str(), OnCd(entry).c_str())) {
+    throw std::runtime_error("cannot put " + OnCd(entry) + " back");
+  }
+}
+
+void MakeReadOnlyOnCd(const std::string& entry) {
+  if (!SetFileAttributesA(OnCd(entry).c_str(), FILE_ATTRIBUTE_READONLY) ||
+      !(Attributes(OnCd(entry)) & FILE_ATTRIBUTE_READONLY)) {
+    throw std::runtime_error("cannot make " + OnCd(entry) + " read-only");
+  }
+}
+
+void GrowOnCd(const std::string& entry, std::int64_t bytes) {
+  const std::string path = OnCd(entry);
+  if (!CopyFileA(path.c_str(), (path + kKeptSuffix).c_str(), TRUE)) {
+    throw std::runtime_error("cannot keep a copy of " + path);
+  }
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  LARGE_INTEGER size;
+  size.QuadPart = bytes;
+  const bool grown = h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (!grown) throw std::runtime_error("cannot make " + path + " " + std::to_string(bytes) + " bytes long");
+}
+
+void RestoreCd() {
+  // The disc of the image bench cannot have been changed.
+  if (Env("BSM_CD_IMAGE_MOUNTED") == "1") return;
+  std::vector<std::string> files;
+  ListInto(std::string(kCdRoot).substr(0, 2), "", true, false, files);
+  for (const std::string& f : files) {
+    const std::string path = OnCd(f);
+    if (EndsWith(f, kKeptSuffix)) {
+      const std::string original = path.substr(0, path.size() - std::string(kKeptSuffix).size());
+      SetFileAttributesA(original.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (DirExists(original)) RemoveTree(original);
+      DeleteFileA(original.c_str());
+      MoveFileA(path.c_str(), original.c_str());
+    } else if (Attributes(path) & FILE_ATTRIBUTE_READONLY) {
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
   }
 }
 
@@ -102,17 +195,20 @@ void ClearStubRuns() { DeleteFileA(Env("BSM_STUB_LOG", "C:\\bsm-stub-runs.log").
 
 bool KeyExists(HKEY root, const std::string& key) {
   Key k;
-  return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) == ERROR_SUCCESS;
+  return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) == ERROR_SUCCESS;
 }
 
 void DeleteKeyTree(HKEY root, const std::string& key) {
-  RegDeleteTreeA(root, key.c_str());
-  RegDeleteKeyA(root, key.c_str());
+  Key k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | RegistryView(root), &k.h) == ERROR_SUCCESS) {
+    RegDeleteTreeA(k.h, nullptr);
+  }
+  RegDeleteKeyExA(root, key.c_str(), RegistryView(root), 0);
 }
 
 std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = 0, size = 0;
   if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
   std::string data(size, '\0');
@@ -126,7 +222,7 @@ std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, co
 
 std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = 0;
   if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) return std::nullopt;
   return type;
@@ -134,7 +230,8 @@ std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::str
 
 void WriteStringValue(HKEY root, const std::string& key, const std::string& name, const std::string& value) {
   Key k;
-  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root), nullptr, &k.h,
+                      nullptr) != ERROR_SUCCESS ||
       RegSetValueExA(k.h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot write registry value " + key + "\\" + name);
@@ -143,7 +240,8 @@ void WriteStringValue(HKEY root, const std::string& key, const std::string& name
 
 void WriteDwordValue(HKEY root, const std::string& key, const std::string& name, DWORD value) {
   Key k;
-  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root), nullptr, &k.h,
+                      nullptr) != ERROR_SUCCESS ||
       RegSetValueExA(k.h, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) !=
           ERROR_SUCCESS) {
     throw std::runtime_error("cannot write registry value " + key + "\\" + name);
@@ -152,7 +250,41 @@ void WriteDwordValue(HKEY root, const std::string& key, const std::string& name,
 
 void DeleteValue(HKEY root, const std::string& key, const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k.h) == ERROR_SUCCESS) RegDeleteValueA(k.h, name.c_str());
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | RegistryView(root), &k.h) == ERROR_SUCCESS) {
+    RegDeleteValueA(k.h, name.c_str());
+  }
+}
+
+void WriteValue(HKEY root, const std::string& key, const std::string& name, DWORD type, const std::string& data) {
+  Key k;
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root), nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+      RegSetValueExA(k.h, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                     static_cast<DWORD>(data.size())) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot write registry value " + key + "\\" + name);
+  }
+}
+
+std::vector<std::string> ValueNames(HKEY root, const std::string& key) {
+  std::vector<std::string> names;
+  Key k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return names;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD size = sizeof name;
+    if (RegEnumValueA(k.h, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+DWORD SubkeyCount(HKEY root, const std::string& key) {
+  Key k;
+  DWORD subkeys = 0;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return 0;
+  RegQueryInfoKeyA(k.h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr);
+  return subkeys;
 }
 
 bool RecordExists() { return KeyExists(HKEY_LOCAL_MACHINE, kProductKey); }
@@ -169,6 +301,22 @@ bool DirExists(const std::string& path) {
 }
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+std::int64_t FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::int64_t FreeBytes(const std::string& dir) {
+  std::string d = dir;
+  if (d.empty() || d.back() != '\\') d += '\\';
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExA(d.c_str(), &available, nullptr, nullptr)) {
+    throw std::runtime_error("cannot tell the free space of " + d);
+  }
+  return static_cast<std::int64_t>(available.QuadPart);
+}
 
 std::string ReadWholeFile(const std::string& path) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -198,6 +346,11 @@ void MakeDirs(const std::string& path) {
 }
 
 void RemoveTree(const std::string& path) {
+  if (FileExists(path)) {  // a file where the folder would be
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+    return;
+  }
   WIN32_FIND_DATAA fd;
   HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
   if (find != INVALID_HANDLE_VALUE) {
@@ -233,6 +386,49 @@ std::vector<std::string> ListDirs(const std::string& dir) {
   return out;
 }
 
+std::int64_t ClusterBytes(const std::string& dir) {
+  std::string d = dir;
+  if (d.empty() || d.back() != '\\') d += '\\';
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  if (!GetDiskFreeSpaceA(d.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) {
+    throw std::runtime_error("cannot tell the cluster size of " + d);
+  }
+  return static_cast<std::int64_t>(sectorsPerCluster) * bytesPerSector;
+}
+
+std::vector<std::string> EntriesWithoutRoom(const std::vector<std::string>& entries, std::int64_t freeBytes,
+                                            std::int64_t cluster, bool goOn) {
+  std::vector<std::string> without;
+  for (const std::string& entry : entries) {
+    const std::int64_t size = FileSize(std::string(kCdRoot) + entry);
+    if (size < 0) throw std::runtime_error("the CD has no " + entry);
+    const std::int64_t room = (size + cluster - 1) / cluster * cluster;
+    if (room <= freeBytes) {
+      freeBytes -= room;
+      continue;
+    }
+    without.push_back(entry);
+    if (!goOn) break;
+  }
+  return without;
+}
+
+std::vector<std::string> OnDisk(std::vector<std::string> entries) {
+  for (std::string& e : entries) {
+    if (e.rfind("ads\\", 0) == 0) e.replace(0, 3, "Ads");
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::vector<std::string> ListFilesHere(const std::string& dir) {
+  std::vector<std::string> out;
+  std::string d = dir;
+  if (!d.empty() && d.back() == '\\') d.pop_back();
+  ListInto(d, "", false, false, out);
+  return out;
+}
+
 std::string SystemReason(DWORD code) {
   char* buffer = nullptr;
   const DWORD length = FormatMessageA(
@@ -242,6 +438,10 @@ std::string SystemReason(DWORD code) {
   LocalFree(buffer);
   while (!text.empty() && std::string("\r\n .").find(text.back()) != std::string::npos) text.pop_back();
   return text;
+}
+
+std::string CopyErrorText(const std::string& source, const std::string& target, DWORD code) {
+  return "Could not copy " + source + " to " + target + ".\n" + SystemReason(code);
 }
 
 std::optional<LinkInfo> ReadShellLink(const std::string& path) {
@@ -275,9 +475,12 @@ std::string ProgramsFolder() {
   return ReadStringValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs").value_or("");
 }
 
-std::string GroupFolder(bool isDemo) {
-  return ProgramsFolder() + (isDemo ? "\\Brassmoor Demo" : "\\Brassmoor");
+std::string ShellProgramsFolder() {
+  char path[MAX_PATH] = "";
+  return SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path)) ? path : "";
 }
+
+std::string GroupFolder(bool isDemo) { return ProgramsFolder() + "\\" + GameName(isDemo); }
 
 int CloseFolderWindows(const std::string& text) {
   struct Ctx {
@@ -304,6 +507,32 @@ int CloseFolderWindows(const std::string& text) {
   return ctx.closed;
 }
 
+bool CloseGroupWindow(bool isDemo, DWORD timeoutMs) {
+  HWND shown = ui::WaitForWindow(GameName(isDemo), 0, timeoutMs);
+  if (!shown) return false;
+  PostMessageA(shown, WM_CLOSE, 0, 0);
+  return ui::WaitForWindowGone(shown, timeoutMs);
+}
+
+std::string LabelColour(HWND label) {
+  const bool blue = ui::ContainsColor(label, kHighlightColour);
+  const bool navy = ui::ContainsColor(label, kLabelColour);
+  if (blue && navy) return "mixed";
+  return blue ? "blue" : navy ? "navy" : "none";
+}
+
+bool MenuAnswersThePointer(HWND menu, DWORD timeoutMs) {
+  HWND first = ui::Control(menu, ids::InstallForm::Label1);
+  HWND exit = ui::Control(menu, ids::InstallForm::Label3);
+  const RECT client = ui::ClientRect(menu);
+  ui::MoveMouseTo(POINT{client.left + 450, client.top + 300});
+  if (!ui::WaitUntil([&] { return LabelColour(first) == "navy" && LabelColour(exit) == "navy"; }, timeoutMs)) {
+    return false;
+  }
+  ui::MoveMouseTo(exit);
+  return ui::WaitUntil([&] { return LabelColour(exit) == "blue"; }, timeoutMs);
+}
+
 void CleanMachine() {
   // Our programs from an earlier test, should one have been left behind.
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -325,6 +554,12 @@ void CleanMachine() {
     CloseHandle(snap);
   }
   CloseFolderWindows("Brassmoor");
+  RestoreCd();
+  // A test that took the Programs value away and was killed before it put it back.
+  const std::string programs = ShellProgramsFolder();
+  if (!programs.empty() && ProgramsFolder() != programs) {
+    WriteStringValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", programs);
+  }
   DeleteRecord();
   RemoveTree("C:\\Program Files\\Bsm");
   RemoveTree(GroupFolder(true));

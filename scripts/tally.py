@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Counts one ctest run at the level of test cases (scripts/test.sh).
+
+    tally.py --suite NAME --tests TESTS.json --junit JUNIT.xml --xml-dir DIR >> TALLY
+
+TESTS.json is `ctest --show-only=json-v1` of the same selection, JUNIT.xml ctest's
+--output-junit file, DIR the folder GTEST_OUTPUT=xml:DIR/ had each GoogleTest program write its
+report to (named after the program, which is named after its ctest test).
+
+Each ctest test counts as follows:
+  - a GoogleTest program with its report: each case passed, failed or skipped (a disabled case is
+    a skip); a program that failed with every case passed adds a failure of its own;
+  - a program of the labels `e2e` or `win` without a report (it crashed or timed out before it
+    could write one, or never ran): one failure;
+  - a fixture (set-up or clean-up of others): nothing, unless it failed (one failure);
+  - anything else (a check script, a case found by gtest_discover_tests): one case, as ctest
+    says it went.
+
+Writes one line per failed or skipped case, `FAIL|SUITE|CASE|REASON` or `SKIP|...`, and last a
+line `COUNT|SUITE|PASSED|FAILED|SKIPPED`.
+"""
+import argparse
+import json
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+
+def one_line(text, limit=300):
+    text = " ".join((text or "").split())
+    return text if len(text) <= limit else text[: limit - 3] + "..."
+
+
+def ctest_results(junit):
+    """name -> (state, message, output) from ctest's JUnit file."""
+    results = {}
+    if not junit or not os.path.exists(junit):
+        return results
+    try:
+        root = ET.parse(junit).getroot()
+    except ET.ParseError:
+        return results
+    for case in root.iter("testcase"):
+        name = case.get("name")
+        status = case.get("status", "")
+        out = case.findtext("system-out") or ""
+        failure = case.find("failure")
+        skipped = case.find("skipped")
+        if failure is not None or status == "fail":
+            msg = failure.get("message", "") if failure is not None else ""
+            results[name] = ("fail", msg or "failed", out)
+        elif skipped is not None or status in ("skipped", "disabled"):
+            results[name] = ("skip", skipped.get("message", "") if skipped is not None else "", out)
+        elif status == "run":
+            results[name] = ("pass", "", out)
+        else:
+            results[name] = ("fail", "not run (%s)" % (status or "no status"), out)
+    return results
+
+
+def skip_reason(output):
+    """The message GoogleTest printed for a skipped case: the lines before `[  SKIPPED ]`."""
+    lines = output.splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("[  SKIPPED ]"):
+            before = []
+            for prev in reversed(lines[:i]):
+                if prev.startswith("[ RUN") or prev.startswith("["):
+                    break
+                before.insert(0, prev)
+            text = " ".join(before)
+            text = re.sub(r"^.*?: Skipped\s*", "", text)
+            return text or "skipped"
+    return "skipped"
+
+
+def gtest_cases(path):
+    """(passed, [(case, reason)] failed, [(case, reason)] skipped) from a GoogleTest report."""
+    root = ET.parse(path).getroot()
+    passed, failed, skipped = 0, [], []
+    for case in root.iter("testcase"):
+        name = "%s.%s" % (case.get("classname"), case.get("name"))
+        failures = case.findall("failure")
+        skip = case.find("skipped")
+        if failures:
+            first = failures[0].get("message", "") or failures[0].text or ""
+            failed.append((name, first or "failed"))
+        elif case.get("status") == "notrun":
+            skipped.append((name, "disabled"))
+        elif case.get("result") in ("skipped", "suppressed") or skip is not None:
+            reason = (skip.get("message") if skip is not None else "") or "skipped"
+            skipped.append((name, reason))
+        else:
+            passed += 1
+    return passed, failed, skipped
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--suite", required=True)
+    ap.add_argument("--tests", required=True)
+    ap.add_argument("--junit", required=True)
+    ap.add_argument("--xml-dir", required=True)
+    args = ap.parse_args()
+
+    with open(args.tests) as f:
+        tests = json.load(f).get("tests", [])
+    results = ctest_results(args.junit)
+    passed, failed, skipped = 0, [], []
+
+    for test in tests:
+        name = test["name"]
+        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        labels = props.get("LABELS", [])
+        state, message, output = results.get(name, ("fail", "no result from ctest", ""))
+        report = os.path.join(args.xml_dir, name + ".xml")
+
+        if "FIXTURES_SETUP" in props or "FIXTURES_CLEANUP" in props:
+            if state == "fail":
+                failed.append((name, "fixture failed: " + message))
+            continue
+        if os.path.exists(report):
+            try:
+                p, f, s = gtest_cases(report)
+            except ET.ParseError as e:
+                failed.append((name, "unreadable report %s: %s" % (report, e)))
+                continue
+            passed += p
+            failed += [("%s: %s" % (name, c), r) for c, r in f]
+            skipped += [("%s: %s" % (name, c), r) for c, r in s]
+            if state == "fail" and not f:
+                failed.append((name, "the program failed (%s) after its cases" % message))
+            continue
+        if "e2e" in labels or "win" in labels:
+            if state == "skip":
+                # Skipped by ctest itself (e.g. a missing fixture), before the program ran.
+                skipped.append((name, message or skip_reason(output)))
+            else:
+                failed.append((name, "no report: %s" % (message if state == "fail" else
+                                                        "the program wrote none")))
+            continue
+        if state == "pass":
+            passed += 1
+        elif state == "skip":
+            skipped.append((name, message or skip_reason(output)))
+        else:
+            failed.append((name, message))
+
+    for case, reason in failed:
+        print("FAIL|%s|%s|%s" % (args.suite, case, one_line(reason)))
+    for case, reason in skipped:
+        print("SKIP|%s|%s|%s" % (args.suite, case, one_line(reason)))
+    print("COUNT|%s|%d|%d|%d" % (args.suite, passed, len(failed), len(skipped)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
