@@ -21,4 +21,25 @@ std::string WithTrailingBackslash(const std::string& path) {
   return path + "\\";
 }
 
+std::string WithBackslashes(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string::size_type LastSeparator(const std::string& text) {
+  for (std::string::size_type i = text.size(); i-- > 0;) {
+    if (text[i] == '\\' || (text[i] == '/' && (i == 0 || text[i - 1] != ' '))) return i;
+  }
+  return std::string::npos;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 }  // namespace bsm

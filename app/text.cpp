@@ -9,4 +9,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
+std::string ListedFiles(const std::vector<std::string>& files) {
+  std::string text;
+  const std::size_t listed = files.size() < kMostFilesListed ? files.size() : kMostFilesListed;
+  for (std::size_t i = 0; i < listed; ++i) text += "\n" + files[i];
+  if (listed < files.size()) text += "\nand " + std::to_string(files.size() - listed) + " more";
+  return text;
+}
+
 }  // namespace bsm

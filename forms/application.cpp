@@ -4,6 +4,7 @@
 
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
+#include "forms/window_proc.h"
 
 #include <commctrl.h>
 
@@ -13,6 +14,14 @@ namespace {
 
 // Shown for an exception that is not a std::exception.
 constexpr char kUnknownErrorText[] = "Unknown error";
+
+constexpr char kApplicationClass[] = "BsmApplication";
+constexpr char kIconResource[] = "MAINICON";
+// A popup with a caption and a system menu (the task-bar button's menu), and no size.
+constexpr DWORD kApplicationStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+// Posted to the application's window when it is activated: the activation goes on to the
+// window the player was last in, once the system has finished activating this one.
+constexpr UINT kPassActivation = WM_APP + 0x101;
 
 }  // namespace
 
@@ -86,12 +95,56 @@ TApplication& TApplication::Instance() {
 void TApplication::Initialize(HINSTANCE instance) {
   instance_ = instance;
   detail::InitCommonControlsOnce();
+  if (window_) return;
+  detail::RegisterWindowClass(kApplicationClass, &GuardedWindowProc<TApplication>,
+                              LoadIconA(detail::ModuleInstance(), kIconResource));  // null: no icon
+  CreateWindowExA(0, kApplicationClass, title_.c_str(), kApplicationStyle,
+                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                  nullptr, nullptr, detail::ModuleInstance(), this);
+  if (!window_) {
+    throw Exception(std::string("Cannot create the application window: ") +
+                    SystemErrorText(GetLastError()));
+  }
 }
 
-void TApplication::SetTitle(const std::string& title) { title_ = title; }
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+  if (window_) SetWindowTextA(window_.get(), title_.c_str());
+}
+
+LRESULT TApplication::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE) PostMessageA(Window(), kPassActivation, 0, 0);
+      return 0;
+    case kPassActivation: {
+      if (GetActiveWindow() != Window()) return 0;
+      // The last window of ours the player was in (a form, or a message box over one).
+      HWND last = GetLastActivePopup(Window());
+      if (last == Window() || !IsWindowVisible(last) || !IsWindowEnabled(last)) {
+        last = detail::MessageOwner();
+      }
+      if (last) SetActiveWindow(last);
+      return 0;
+    }
+    case WM_CLOSE: {
+      // Closed from the task bar: as the main form's close box, which a modal dialog or message
+      // box would not let the player reach either.
+      TForm* main = MainForm();
+      if (main && main->Handle() && IsWindowEnabled(main->Handle())) {
+        PostMessageA(main->Handle(), WM_CLOSE, 0, 0);
+      }
+      return 0;
+    }
+    default:
+      return DefWindowProcA(Window(), msg, wp, lp);
+  }
+}
 
 int TApplication::Run() {
   if (TForm* main = MainForm()) {
+    // Shown first without taking the activation, which goes to the main form.
+    if (window_) ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
     main->Show();
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -107,6 +160,7 @@ int TApplication::Run() {
     }
   }
   DestroyForms();
+  window_.reset();
   return 0;
 }
 

@@ -64,8 +64,9 @@ TForm::TForm(const FormLayout& layout)
   fontSpec_.name = fontName_.c_str();
   detail::RegisterWindowClass(detail::kFormClass, &GuardedWindowProc<TForm>,
                               LoadIconA(detail::ModuleInstance(), kIconResource));  // null: no icon
-  // The first form is the main form; the others belong to it and so stay above it.
-  HWND owner = nullptr;
+  // The first form is the main form, owned by the application's window (which carries the
+  // title on the task bar); the others belong to the main form and so stay above it.
+  HWND owner = Application().Handle();
   if (TForm* main = Application().MainForm()) {
     owner = main->Handle();
   } else if (!detail::LiveForms().empty()) {
@@ -377,14 +378,35 @@ bool TForm::RestoreFocus() {
   return false;
 }
 
-void TForm::FocusNext(bool backward, bool checkRadio) {
+// The radio buttons of a form make one group, which Tab enters at its checked button (or its
+// first, when none is checked) and the arrow keys move through: focusing an unchecked radio
+// button from the keyboard checks it, so Tab must never land on one.
+TControl* TForm::RadioGroupStop() const {
+  TControl* first = nullptr;
+  for (TControl* c : tabOrder_) {
+    if (c->layout_.kind != ControlKind::RadioButton || !Usable(*c)) continue;
+    if (static_cast<TRadioButton*>(c)->Checked()) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+void TForm::FocusNext(bool backward, bool arrows) {
+  TControl* focused = ControlOf(GetFocus());
+  const bool inRadioGroup =
+      arrows && focused && focused->layout_.kind == ControlKind::RadioButton;
+  TControl* groupStop = RadioGroupStop();
   std::vector<TControl*> usable;
   for (TControl* c : tabOrder_) {
-    if (Usable(*c)) usable.push_back(c);
+    if (!Usable(*c)) continue;
+    const bool radio = c->layout_.kind == ControlKind::RadioButton;
+    // Within the group the arrows go from button to button; from outside it, only the group's
+    // stop is reached, and the focused control stays in the list so that it is found.
+    if (inRadioGroup ? !radio : (radio && c != groupStop && c != focused)) continue;
+    usable.push_back(c);
   }
   if (usable.empty()) return;
   const int n = static_cast<int>(usable.size());
-  TControl* focused = ControlOf(GetFocus());
   int at = -1;
   for (int i = 0; i < n; ++i) {
     if (usable[static_cast<size_t>(i)] == focused) at = i;
@@ -392,7 +414,7 @@ void TForm::FocusNext(bool backward, bool checkRadio) {
   int next = at < 0 ? (backward ? n - 1 : 0) : (at + (backward ? n - 1 : 1)) % n;
   TControl& target = *usable[static_cast<size_t>(next)];
   FocusControl(target);
-  if (checkRadio && target.layout_.kind == ControlKind::RadioButton) target.Command(BN_CLICKED);
+  if (inRadioGroup) target.Command(BN_CLICKED);
 }
 
 void TForm::PressEnter() {

@@ -487,7 +487,9 @@ class TForm {
   bool DialogKey(const MSG& msg);
   void ShowFocusCues();
   bool Accelerator(char key);
-  void FocusNext(bool backward, bool checkRadio);
+  // Tab (arrows false) or an arrow key: the next control in tab order that the key reaches.
+  void FocusNext(bool backward, bool arrows);
+  TControl* RadioGroupStop() const;
   void PressEnter();
   void FocusControl(TControl& control);
   bool RestoreFocus();  // false when no control can take the focus
@@ -532,10 +534,17 @@ class TApplication {
   static TApplication& Instance();
 
   HINSTANCE HInstance() const { return instance_; }
+  // Also makes the application's window (below), hidden until Run.
   void Initialize(HINSTANCE instance);
   std::string Title() const { return title_; }
   // The text of the task-bar button and the caption of the program's plain message boxes.
   void SetTitle(const std::string& title);
+  // The application's own window. The task bar gives a button to each shown top-level window
+  // that has no owner, labelled with its caption: this window, which has no size and so is
+  // never seen, carries the title there and owns the main form, so that the forms keep their
+  // own captions and get no buttons of their own. Activated from the task bar, it hands the
+  // activation on to the form or message box the player was last in.
+  HWND Handle() const { return window_.get(); }
 
   // Creates a form of class T and stores it in `ref`; the first form created is the main form.
   template <class T>
@@ -565,9 +574,23 @@ class TApplication {
 
  private:
   TApplication() = default;
+  template <class T>
+  friend LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void Attach(HWND hwnd) { window_.reset(hwnd); }
+  void Detach() { window_.release(); }
+  HWND Window() const { return window_.get(); }
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
+
   HINSTANCE instance_ = nullptr;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
+  struct WindowTraits {
+    using Handle = HWND;
+    static Handle Invalid() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    void Close(Handle h) const { DestroyWindow(h); }
+  };
+  Scoped<WindowTraits> window_;
   bool halting_ = false;
   int haltCode_ = 0;
 };

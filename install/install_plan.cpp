@@ -1,6 +1,7 @@
 #include "install/install_plan.h"
 
 #include "app/paths.h"
+#include "app/text.h"
 
 namespace bsm {
 
@@ -12,6 +13,39 @@ std::string TrimmedDestination(const std::string& typed) {
   std::string trimmed = typed;
   while (trimmed.size() > nameStart && (trimmed.back() == ' ' || trimmed.back() == '.')) trimmed.pop_back();
   return trimmed;
+}
+
+namespace {
+
+bool HasDevicePrefix(const std::string& path) {
+  return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+         (path[2] == '?' || path[2] == '.') && IsSeparator(path[3]);
+}
+
+bool IsRefusedInName(unsigned char c) {
+  return c < 32 || c == '"' || c == '<' || c == '>' || c == '|' || c == '*' || c == '?';
+}
+
+bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool HasRefusedCharacter(const std::string& path) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (IsRefusedInName(static_cast<unsigned char>(c))) return true;
+    if (c == ':' && !(i == 1 && IsDriveLetter(path[0]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CheckedDestination CheckDestination(const std::string& typed) {
+  if (typed.empty()) return {DestinationFault::Empty, {}};
+  if (HasDevicePrefix(typed)) return {DestinationFault::DevicePath, {}};
+  if (HasRefusedCharacter(typed)) return {DestinationFault::RefusedCharacter, {}};
+  const std::string destination = TrimmedDestination(WithBackslashes(typed));
+  if (!IsFullDestination(destination)) return {DestinationFault::NotFullPath, {}};
+  return {DestinationFault::None, destination};
 }
 
 bool IsFullDestination(const std::string& destination) {
@@ -67,15 +101,24 @@ int ProgressPosition(std::size_t index, std::size_t count) {
   return static_cast<int>((index * 100) / count);
 }
 
+void FilesBefore::Listed(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) present_.insert(Lower(folder + name));
+}
+
+void FilesBefore::Unknown(const std::string& folder) { unknownFolders_.insert(Lower(folder)); }
+
+bool FilesBefore::MayHaveExisted(const std::string& entry) const {
+  const std::string key = Lower(entry);
+  return present_.count(key) != 0 || unknownFolders_.count(Lower(FolderOf(entry))) != 0;
+}
+
 std::string CopyFailedMessage(const std::string& source, const std::string& target,
                               const std::string& reason) {
   return "Could not copy " + source + " to " + target + ".\n" + reason;
 }
 
 std::string FilesNotCopiedMessage(const std::vector<std::string>& targets) {
-  std::string text = "These files could not be copied:\n";
-  for (const std::string& t : targets) text += "\n" + t;
-  return text;
+  return "These files could not be copied:\n" + ListedFiles(targets);
 }
 
 }  // namespace bsm

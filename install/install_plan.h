@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,29 @@ std::string TrimmedDestination(const std::string& typed);
 // True for a destination that starts at a drive's root ("c:\...", "c:" alone) or at a network
 // share ("\\server\share"). Any other would be taken from the folder the program runs in.
 bool IsFullDestination(const std::string& destination);
+
+// What stands against a destination as the player typed it, checked in this order.
+enum class DestinationFault {
+  None,
+  Empty,
+  // "\\?\" or "\\.\" (either slash): a raw or device path, which bypasses what the system
+  // does with ordinary names.
+  DevicePath,
+  // A character the system refuses in names: " < > | * ?, a control character, or a ":" other
+  // than the one after the drive letter. A '"' would also end the quoted path in the record.
+  RefusedCharacter,
+  // Not from a drive's root or a share: it would be taken from the folder the program runs in.
+  NotFullPath,
+};
+
+struct CheckedDestination {
+  DestinationFault fault = DestinationFault::None;
+  // Without a fault: the destination the run uses, with backslashes for every "/" and the
+  // trailing blanks and dots of its last name dropped.
+  std::string path;
+};
+
+CheckedDestination CheckDestination(const std::string& typed);
 
 // The directories to create for a destination as typed, shortest first: every prefix that
 // ends with a "\" at position 4 or later (counting from 1; positions 1 to 3 hold the drive
@@ -51,11 +75,30 @@ std::string LowSpaceMessage(bool minimumSetup);
 // The progress-bar position while entry `index` of `count` is copied: (index * 100) div count.
 int ProgressPosition(std::size_t index, std::size_t count);
 
+// Which files of the manifest were in the install directory before the copy, as far as the
+// listings of its folders could tell. A file the run copies over one that was there already is
+// the player's to keep when the run is aborted; so is one whose folder could not be listed, as
+// nobody knows whether it was there.
+class FilesBefore {
+ public:
+  // `folder` ("" or "ads\") was listed whole and holds these file names; a folder that is
+  // not there is listed as empty.
+  void Listed(const std::string& folder, const std::vector<std::string>& names);
+  // `folder` is there but could not be listed.
+  void Unknown(const std::string& folder);
+  // True unless the entry's file was known to be absent.
+  bool MayHaveExisted(const std::string& entry) const;
+
+ private:
+  std::set<std::string> present_;         // entries, lower-cased
+  std::set<std::string> unknownFolders_;  // lower-cased
+};
+
 // The error shown when a file cannot be copied: what failed, then the system's reason.
 std::string CopyFailedMessage(const std::string& source, const std::string& target,
                               const std::string& reason);
 
-// The message that lists files an install could not copy.
+// The message that lists files an install could not copy, bounded as ListedFiles bounds it.
 std::string FilesNotCopiedMessage(const std::vector<std::string>& targets);
 
 }  // namespace bsm

@@ -3,12 +3,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/module_path.h"
+#include "app/paths.h"
 #include "app/setup_state.h"
-#include "app/text.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
 #include "install/file_list.h"
@@ -24,6 +27,12 @@ constexpr char kDestinationNeeded[] = "Please enter the directory to install Bra
 constexpr char kFullPathNeeded[] =
     "Please enter the full path of the directory to install Brassmoor into, such as "
     "c:\\Program Files\\Bsm.";
+constexpr char kOrdinaryPathNeeded[] =
+    "Please enter an ordinary directory to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm: a path that begins with \\\\?\\ or \\\\.\\ is not accepted.";
+constexpr char kRefusedCharacters[] =
+    "Please enter a directory whose name holds none of the characters \" < > | * ? and no colon "
+    "but the one after the drive letter.";
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 
@@ -39,35 +48,38 @@ std::int64_t DiskFree(int number) {
   return static_cast<std::int64_t>(available.QuadPart);
 }
 
-// The entries whose files are in the install directory already, lower-cased (names on the disk
-// are compared without regard to case). Read with one listing per folder before the copy: asked
-// one by one, a name that is not there costs more than copying a small file under Wine, which
-// looks through the whole folder for it.
-std::set<std::string> EntriesPresent(const std::string& installDir,
-                                     const std::vector<std::string>& entries) {
+// What the install directory held before the copy, read with one listing per folder: asked one
+// by one, a name that is not there costs more than copying a small file under Wine, which looks
+// through the whole folder for it. A folder that is there but cannot be listed is unknown, not
+// empty.
+bsm::FilesBefore ListFilesBefore(const std::string& installDir,
+                                 const std::vector<std::string>& entries) {
   std::set<std::string> folders;
-  for (const std::string& e : entries) folders.insert(e.substr(0, e.find_last_of('\\') + 1));
-  std::set<std::string> present;
+  for (const std::string& e : entries) folders.insert(bsm::FolderOf(e));
+  bsm::FilesBefore before;
   for (const std::string& folder : folders) {
     WIN32_FIND_DATAA found;
     forms::ScopedFindHandle find(FindFirstFileA((installDir + folder + "*").c_str(), &found));
-    if (!find) continue;  // no such folder: nothing in it either
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        present.insert(bsm::Lower(folder + found.cFileName));
+    if (!find) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        before.Listed(folder, {});  // no such folder: nothing in it either
+      } else {
+        before.Unknown(folder);
       }
+      continue;
+    }
+    std::vector<std::string> names;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
     } while (FindNextFileA(find.get(), &found));
+    if (GetLastError() == ERROR_NO_MORE_FILES) {
+      before.Listed(folder, names);
+    } else {
+      before.Unknown(folder);  // the listing broke off: what it missed is not known
+    }
   }
-  return present;
-}
-
-std::string FullPath(const std::string& path) {
-  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::string full(size, '\0');
-  const DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
-  full.resize(length < size ? length : 0);
-  return full.empty() ? path : full;
+  return before;
 }
 
 // Copies one file and clears what attributes came with it; 0 or the system's error code.
@@ -116,18 +128,22 @@ void TInstallForm::InstallAction() {
     forms::MessageDlg(kAbortQuestion, forms::MsgDlgType::Confirmation, forms::mbYesNo, 0);
     return;
   }
-  if (GetInstallDirs->Destination.Text().empty()) {
-    forms::MessageDlg(kDestinationNeeded, forms::MsgDlgType::Error, forms::mbOK, 0);
+  // Nothing is made for a destination the system would misread. A relative path would be taken
+  // from the folder the program runs in, the CD's; a '"' would end the record's quoted path.
+  const bsm::CheckedDestination destination = bsm::CheckDestination(GetInstallDirs->Destination.Text());
+  const char* refusal = nullptr;
+  switch (destination.fault) {
+    case bsm::DestinationFault::None: break;
+    case bsm::DestinationFault::Empty: refusal = kDestinationNeeded; break;
+    case bsm::DestinationFault::DevicePath: refusal = kOrdinaryPathNeeded; break;
+    case bsm::DestinationFault::RefusedCharacter: refusal = kRefusedCharacters; break;
+    case bsm::DestinationFault::NotFullPath: refusal = kFullPathNeeded; break;
+  }
+  if (refusal) {
+    forms::MessageDlg(refusal, forms::MsgDlgType::Error, forms::mbOK, 0);
     return;
   }
-  // Trailing blanks and dots go, as the system drops them from the folder it makes. A relative
-  // path would be taken from the folder the program runs in, the CD's: refused.
-  const std::string destination = bsm::TrimmedDestination(GetInstallDirs->Destination.Text());
-  if (!bsm::IsFullDestination(destination)) {
-    forms::MessageDlg(kFullPathNeeded, forms::MsgDlgType::Error, forms::mbOK, 0);
-    return;
-  }
-  InstallDir = destination;
+  InstallDir = destination.path;
   MinimumSetup = GetInstallDirs->MinimumInstall.Checked();
   CenterOverMainForm(*CopyDlg);
   CopyDlg->ShowModal();
@@ -139,8 +155,9 @@ void TInstallForm::DoInstall() {
   PrepareFolders(trail);
   CheckFreeSpace();
   const CopyOutcome outcome = CopyFiles(trail);
-  if (outcome.aborted) {
-    // Nothing of this run stays behind, and nothing claims an installation.
+  if (outcome.aborted || outcome.copied == 0) {
+    // Nothing of this run stays behind, and nothing claims an installation: nor when every
+    // file was left out, which installs no game.
     trail.Undo();
     CopyDlg->ShowAborted();
     return;
@@ -173,17 +190,20 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
   const ScopedFileList list;
   BuildFileList();
   const int count = FileList->Count();
-  const std::set<std::string> present = EntriesPresent(InstallDir, FileList->Items());
+  const bsm::FilesBefore before = ListFilesBefore(InstallDir, FileList->Items());
+  // The CD's files lie beside the running program, whatever folder it was started in.
+  const std::string cd = OwnFolder();
   for (int i = 0; i < count; ++i) {
     const std::string& entry = (*FileList)[i];
     CopyDlg->ShowEntry(i, count, entry);
     const std::string target = InstallDir + entry;
-    const std::string source = ".\\" + entry;
-    const bool existed = present.count(bsm::Lower(entry)) != 0;
+    const std::string source = cd + entry;
+    const bool existed = before.MayHaveExisted(entry);
     for (;;) {
       const DWORD error = CopyOneFile(target, source);
       if (error == ERROR_SUCCESS) {
         if (!existed) trail.CreatedFile(target);
+        ++outcome.copied;
         break;
       }
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a
@@ -191,7 +211,7 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
       if (!existed) DeleteFileA(target.c_str());
       CopyDlg->ShowEntry(i, count, entry, true);
       const int answer = forms::MessageDlg(
-          bsm::CopyFailedMessage(FullPath(source), target, forms::SystemErrorText(error)),
+          bsm::CopyFailedMessage(source, target, forms::SystemErrorText(error)),
           forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
       if (answer == forms::mrRetry) continue;
       if (answer != forms::mrIgnore) {
@@ -208,11 +228,19 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
 // The Start-menu group and the record, then the closing word.
 void TInstallForm::FinishInstall(const std::vector<std::string>& notCopied) {
   CopyDlg->ShowStep(kCreatingIcons);
-  CreateStartMenuEntries();
+  // The game is on the disk whatever becomes of its group: the record is written all the same,
+  // so that the player can uninstall it, and the group's error is shown after it.
+  std::optional<std::string> groupError;
+  try {
+    CreateStartMenuEntries();
+  } catch (const std::exception& e) {
+    groupError = e.what();
+  }
   CopyDlg->ShowStep(kWritingRecord);
   // Recorded even when files were skipped, so that the player can uninstall what is there.
   WriteUninstallInfo();
-  CopyDlg->ShowFinished(notCopied.empty());
+  CopyDlg->ShowFinished(notCopied.empty() && !groupError);
+  if (groupError) forms::Application().ShowException(*groupError);
   if (!notCopied.empty()) {
     forms::MessageDlg(bsm::FilesNotCopiedMessage(notCopied), forms::MsgDlgType::Warning,
                       forms::mbOK, 0);

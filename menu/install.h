@@ -39,9 +39,11 @@ class TInstallForm : public forms::TForm {
   void DoInstall();
 
  private:
-  // How the copy loop ended, and the files it could not copy (the player chose Ignore).
+  // How the copy loop ended: aborted, how many files it copied, and those it could not copy
+  // (the player chose Ignore).
   struct CopyOutcome {
     bool aborted = false;
+    int copied = 0;
     std::vector<std::string> notCopied;
   };
   class RunTrail;

@@ -1,5 +1,7 @@
 #include "menu/install_record_rules.h"
 
+#include "app/paths.h"
+
 namespace bsm {
 
 std::string UninstallCommandFor(const std::string& installDir) {
@@ -10,11 +12,15 @@ std::string InstallDirFromRecord(const std::string& value) {
   if (!value.empty() && value[0] == '"') {
     const auto close = value.find('"', 1);
     const std::string path = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    const auto slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const auto slash = LastSeparator(path);
+    return slash == std::string::npos ? std::string() : WithBackslashes(path.substr(0, slash + 1));
   }
   const std::string::size_type cut = sizeof(kUnquotedCommandTail) - 1;
-  return value.size() <= cut ? std::string() : value.substr(0, value.size() - cut);
+  if (value.size() <= cut) return {};
+  // What stands before the program's name must end with a separator: "C:\Games\B" names
+  // no directory, where cutting by count alone would delete "C:\Games\Bcore.kvd".
+  const std::string dir = value.substr(0, value.size() - cut);
+  return LastSeparator(dir) == dir.size() - 1 ? WithBackslashes(dir) : std::string();
 }
 
 std::string PlayTargetFromRecord(const std::string& uninstallString) {

@@ -21,10 +21,13 @@ inline constexpr char kUnquotedCommandTail[] = "setup.exe /u";
 std::string UninstallCommandFor(const std::string& installDir);
 
 // The install directory a stored "UninstallString" names, with its trailing "\".
-// - A value that starts with a double quote: the quoted path up to and including its last "\".
-// - Any other value: the value less its last 12 characters (records of earlier copies).
-// A value that names no directory (empty, 12 characters or fewer, a quoted path without "\")
-// gives an empty text.
+// - A value that starts with a double quote: the quoted path up to and including its last
+//   separator.
+// - Any other value: the value less its last 12 characters (records of earlier copies), when
+//   that ends with a separator.
+// A "/" is read as the "\" it stands for: the directory comes back with backslashes only.
+// A value that names no directory (empty, 12 characters or fewer, a quoted path without a
+// separator, an unquoted one whose directory part does not end with one) gives an empty text.
 std::string InstallDirFromRecord(const std::string& uninstallString);
 
 // The game the play item opens: the install directory followed by "bsmw.exe".

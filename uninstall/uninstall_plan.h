@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "app/text.h"
 
 namespace bsm {
 
@@ -12,9 +15,19 @@ inline constexpr char kUninstallComplete[] = "Uninstall complete";
 // The subfolders the uninstall removes when they are empty, in this order.
 std::vector<std::string> SubfoldersToRemove(const std::string& installDir);
 
-// How many of the files that stayed the closing message names; the rest are counted, so that
-// the box still fits the screen with its OK button when nothing at all could go.
-inline constexpr std::size_t kMostFilesListed = 20;
+// A file as the file system knows it: its volume and its index there, which stay the same under
+// every name the file can be reached by (long or short, any letter case), and the full path it
+// was reached by.
+struct FileIdentity {
+  std::uint32_t volume = 0;
+  std::uint64_t index = 0;
+  std::string path;
+};
+
+// True when both stand for the same file. Some file systems report no index (zero) for any
+// file: then only the paths, compared without regard to letter case, can tell, so that not
+// every file looks like every other.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 // The closing message: "Uninstall complete" when everything went, otherwise what stayed.
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved);

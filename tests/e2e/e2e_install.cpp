@@ -296,6 +296,66 @@ TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
   ExpectNothingInstalled();
 }
 
+// The keyboard in the destination dialog (full edition, where the setup size is offered): Tab
+// goes round in tab order and enters the pair of setup-size buttons at the checked one only, as
+// focusing the other from the keyboard would check it; so Tab never changes the setup size. The
+// arrow keys move between the two and choose.
+TEST_F(Install, TabNeverChangesTheSetupSizeAndTheArrowsChooseIt) {
+  if (kIsDemo) GTEST_SKIP() << "the demo edition offers no setup size";
+  HWND menuWindow = StartFromCd();
+  HWND destination = OpenDestination(menuWindow);
+  namespace id = ids::GetInstallDirs;
+  HWND minimum = ui::Control(destination, id::MinimumInstall);
+  HWND full = ui::Control(destination, id::FullInstall);
+  auto focus = [&] {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(destination, nullptr), &gui) ? gui.hwndFocus : nullptr;
+  };
+  // A key on the focused control; the control that has the focus afterwards.
+  auto press = [&](WORD key) {
+    HWND before = focus();
+    ui::PressKey(key, before);
+    ui::WaitUntil([&] { return focus() != before; }, 5000);
+    return focus();
+  };
+  ASSERT_TRUE(ui::WaitUntil([&] { return focus() == ui::Control(destination, id::Destination); }, kWaitMs));
+
+  const HWND round[] = {ui::Control(destination, id::OKButton), ui::Control(destination, id::Button2),
+                        ui::Control(destination, id::DriveComboBox), full,
+                        ui::Control(destination, id::Destination)};
+  for (int lap = 0; lap < 2; ++lap) {
+    for (HWND expected : round) {
+      EXPECT_EQ(press(VK_TAB), expected) << "lap " << lap;
+      EXPECT_TRUE(ui::IsChecked(full));
+      EXPECT_FALSE(ui::IsChecked(minimum));
+    }
+  }
+
+  // From the checked button an arrow moves to the other and checks it; Tab then comes back to
+  // the group at that one.
+  ASSERT_EQ(press(VK_TAB), round[0]);
+  ASSERT_EQ(press(VK_TAB), round[1]);
+  ASSERT_EQ(press(VK_TAB), round[2]);
+  ASSERT_EQ(press(VK_TAB), full);
+  EXPECT_EQ(press(VK_DOWN), minimum);
+  EXPECT_TRUE(ui::IsChecked(minimum));
+  EXPECT_FALSE(ui::IsChecked(full));
+  const HWND secondRound[] = {round[4], round[0], round[1], round[2], minimum};
+  for (HWND expected : secondRound) {
+    EXPECT_EQ(press(VK_TAB), expected);
+    EXPECT_TRUE(ui::IsChecked(minimum));
+    EXPECT_FALSE(ui::IsChecked(full));
+  }
+  EXPECT_EQ(press(VK_UP), full);
+  EXPECT_TRUE(ui::IsChecked(full));
+
+  ui::ClickButton(ui::Control(destination, id::Button2));
+  ASSERT_TRUE(Answer(NeedBox(pid_, "the abort question"), IDYES));
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  ExpectNothingInstalled();
+}
+
 // Cancel or the close box, then either answer to "Are you sure you want to abort?": the menu
 // is back and nothing is written. Each way is taken in one run of the program.
 TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
@@ -518,9 +578,10 @@ TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
 }
 
 // The group's folder cannot be made (a file has its name): saving the internet shortcut fails
-// with "Cannot create file ...", shown in the program's error box, and the run stops there:
-// no record, OK stays disabled, and the dialog closes from its title bar.
-TEST_F(Install, GroupThatCannotBeMadeStopsTheRunWithTheErrorBox) {
+// with "Cannot create file ...". The game is on the disk all the same, so the record is written
+// and the player can uninstall it; then the error shows in the program's error box, and the run
+// ends as incomplete.
+TEST_F(Install, GroupThatCannotBeMadeStillRecordsTheGame) {
   // (CleanMachine takes the file away again, before the next test too.)
   const std::string group = e2e::GroupFolder(kIsDemo);
   e2e::WriteWholeFile(group, "a file where the group would go");
@@ -531,15 +592,44 @@ TEST_F(Install, GroupThatCannotBeMadeStopsTheRunWithTheErrorBox) {
   EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.text, "Cannot create file " + group + "\\" + kInternetShortcutFile + ".");
   EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kCreatingIcons);
+  EXPECT_TRUE(e2e::RecordExists()) << "the record is written before the error is shown";
   ASSERT_TRUE(Answer(box, IDOK));
 
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
-  EXPECT_FALSE(e2e::RecordExists());
-  EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, ids::CopyDlg::DoneBtn)));
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kCreatingIcons);
-  ui::Close(copyDlg);
-  EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
+            "\"" + std::string(kInstallDir) + "setup.exe\" /u");
+  EXPECT_EQ(e2e::ReadWholeFile(group), "a file where the group would go");
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
+// A "Programs" value of the wrong type: the registry's error ends the Start-menu step before
+// anything of the group is made; the record is written all the same and the run ends as
+// incomplete.
+TEST_F(Install, ProgramsValueOfTheWrongTypeStillRecordsTheGame) {
+  const std::string saved = e2e::ProgramsFolder();
+  ASSERT_FALSE(saved.empty());
+  e2e::WriteDwordValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", 1);
+  struct Restore {
+    std::string value;
+    ~Restore() { e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", value); }
+  } restore{saved};
+
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  const auto box = NeedBox(pid_, "the error box");
+  EXPECT_EQ(box.caption, kAppTitle);
+  EXPECT_EQ(box.text, kProgramsWrongType);
+  EXPECT_TRUE(e2e::RecordExists()) << "the record is written before the error is shown";
+  ASSERT_TRUE(Answer(box, IDOK));
+
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
+  EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
+  EXPECT_FALSE(e2e::DirExists(saved + "\\" + kGameName));
+  CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }
 

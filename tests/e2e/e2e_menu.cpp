@@ -204,6 +204,58 @@ TEST_F(MenuTest, WindowHasItsCaptionFrameSizeAndItemsInPlace) {
   EXPECT_EQ(FocusOf(main_), Item(ids::InstallForm::BsmInstall));
 }
 
+// The task bar gives a button to each shown top-level window that has no owner (and is no tool
+// window), or that asks for one (WS_EX_APPWINDOW); the button reads the window's caption.
+std::vector<HWND> TaskBarWindows(DWORD pid) {
+  std::vector<HWND> found;
+  for (HWND w : ui::FindWindows(pid)) {
+    const LONG exStyle = GetWindowLongA(w, GWL_EXSTYLE);
+    if (exStyle & WS_EX_TOOLWINDOW) continue;
+    if (!GetWindow(w, GW_OWNER) || (exStyle & WS_EX_APPWINDOW)) found.push_back(w);
+  }
+  return found;
+}
+
+// The program's one task-bar button reads the application title, while the menu keeps its own
+// caption; activated from the task bar, the program hands the activation on to the window the
+// player was in; closed from there, it ends as its close box ends it.
+TEST_F(MenuTest, TaskBarButtonShowsTheApplicationTitle) {
+  Start();
+  WaitForMenuReady();
+  std::vector<HWND> buttons = TaskBarWindows(setup_.Pid());
+  ASSERT_EQ(buttons.size(), 1u);
+  HWND application = buttons[0];
+  EXPECT_EQ(ui::Text(application), kAppTitle);
+  EXPECT_EQ(ui::Text(main_), kMenuCaption);
+  EXPECT_EQ(GetWindow(main_, GW_OWNER), application);
+  const RECT size = ui::WindowRect(application);
+  EXPECT_EQ(size.right - size.left, 0) << "the application's window is never seen";
+  EXPECT_EQ(size.bottom - size.top, 0);
+
+  SetForegroundWindow(application);
+  EXPECT_TRUE(ui::WaitUntil([&] { return GetForegroundWindow() == main_; }, kTimeout));
+
+  // A dialog has no button of its own, and gets the activation back from the task bar.
+  ui::ClickButton(Item(ids::InstallForm::BsmInstall));
+  HWND dialog = ui::WaitForWindow(kDestinationCaption, setup_.Pid(), kTimeout);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TaskBarWindows(setup_.Pid()), std::vector<HWND>{application});
+  SetForegroundWindow(application);
+  EXPECT_TRUE(ui::WaitUntil([&] { return GetForegroundWindow() == dialog; }, kTimeout));
+  // Closed from the task bar while the dialog is open: the program stays, as the menu's close
+  // box cannot be reached either.
+  PostMessageA(application, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(setup_.WaitExit(kAbsenceWait).has_value());
+  ui::Close(dialog);
+  const auto question = ui::WaitForMessageBox(setup_.Pid(), kTimeout);
+  ASSERT_TRUE(question.has_value());
+  ASSERT_TRUE(ui::AnswerMessageBox(*question, IDYES, kTimeout));
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(main_); }, kTimeout));
+
+  PostMessageA(application, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(WaitExit(), 0u);
+}
+
 // The background is the picture stored in setup.exe, drawn at its own size from the client
 // area's top-left corner: the window's pixels are the picture's pixels at the same place.
 TEST_F(MenuTest, BackgroundShowsThePictureAtItsOwnSize) {
@@ -458,8 +510,9 @@ const PlayCase kPlays[] = {
     {"UnquotedRecord", true, "C:\\Games\\Bsm\\setup.exe /u", "C:\\Games\\Bsm", "C:\\Games\\Bsm\\bsmw.exe"},
     {"PathWithBlanks", true, "\"C:\\Program Files\\Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm",
      "C:\\Program Files\\Bsm\\bsmw.exe"},
-    // The rule cuts by count: "D:\Games\x.exe" names the directory "D:".
-    {"CutByCount", true, "D:\\Games\\x.exe", "", "D:bsmw.exe"},
+    // The rule cuts by count, and what is left must end with a separator: "D:\Games\x.exe"
+    // ("D:" once cut) names no directory, so the game is "bsmw.exe" beside the menu.
+    {"CutByCountLeavesNoSeparator", true, "D:\\Games\\x.exe", "", "bsmw.exe"},
     // No directory at all: "bsmw.exe", found beside the menu on the CD.
     {"KeyWithoutValues", false, "", "", "bsmw.exe"},
     {"ShortValue", true, "C:\\x.exe", "", "bsmw.exe"},

@@ -77,9 +77,12 @@ Box CopyError(const std::string& source, const std::string& target, DWORD error,
   return {kErrorCaption, CopyErrorText(source, target, error), answer};
 }
 
+// The list of files left out: the first twenty named, the rest counted.
 Box NotCopied(const std::vector<std::string>& targets) {
+  constexpr size_t kNamed = 20;
   std::string text = kNotCopiedHead;
-  for (const std::string& t : targets) text += "\n" + t;
+  for (size_t i = 0; i < targets.size() && i < kNamed; ++i) text += "\n" + targets[i];
+  if (targets.size() > kNamed) text += "\nand " + std::to_string(targets.size() - kNamed) + " more";
   return {kWarningCaption, text, IDOK};
 }
 
@@ -401,13 +404,57 @@ INSTANTIATE_TEST_SUITE_P(
                                                             ERROR_PATH_NOT_FOUND, IDABORT)};
                         },
                         kAborted, "", [] { EXPECT_FALSE(DirExists("C:\\LongPath")); }},
-        // A character the file system refuses.
+        // Characters the system refuses in names: refused with a message before anything is
+        // made. A '"' would also end the record's quoted path and point a later uninstall at
+        // another folder; a ':' past the drive names a stream of a file.
         DestinationCase{"RefusedCharacter", [] { return std::string("c:\\a|b"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("c:\\a")); }},
+        DestinationCase{"DoubleQuote", [] { return std::string("c:\\Games\\Bsm\" c:\\Bsm\\x"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
                         [] {
-                          return std::vector<Box>{
-                              CopyError(kFirstOnCd, "c:\\a|b\\" + kFirst, ERROR_INVALID_NAME, IDABORT)};
+                          EXPECT_FALSE(DirExists("c:\\Games"));
+                          EXPECT_FALSE(DirExists("c:\\Bsm"));
+                        }},
+        DestinationCase{"ColonPastTheDrive", [] { return std::string("c:\\Games:Bsm"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("c:\\Games") || FileExists("c:\\Games")); }},
+        // Raw and device paths, which the system takes past its ordinary handling of names.
+        DestinationCase{"RawPath", [] { return std::string("\\\\?\\c:\\Bsm"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kOrdinaryPathNeeded, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("c:\\Bsm")); }},
+        DestinationCase{"DevicePath", [] { return std::string("\\\\.\\c:\\Bsm"); }, nullptr,
+                        [] { return std::vector<Box>{{"Error", kOrdinaryPathNeeded, IDOK}}; }, nullptr, "",
+                        [] { EXPECT_FALSE(DirExists("c:\\Bsm")); }},
+        // Forward slashes, as players type them: the folders, the record and the links carry
+        // backslashes, as for the backslash twin (its uninstall: the test
+        // ForwardSlashInstallUninstallsLikeItsBackslashTwin).
+        DestinationCase{"ForwardSlashes", [] { return std::string("C:/Games/Bsm"); }, nullptr, nullptr, kSucceeded,
+                        "C:\\Games\\Bsm\\",
+                        [] {
+                          EXPECT_EQ(e2e::ListDirs("C:\\Games"), std::vector<std::string>{"Bsm"});
+                          EXPECT_EQ(e2e::ListDirs("C:\\Games\\Bsm"), (std::vector<std::string>{"Ads", "Music", "sfx"}));
+                          for (const char* name : {"\\Brassmoor Demo.lnk", "\\Uninstall.lnk"}) {
+                            const auto link = e2e::ReadShellLink(Group() + name);
+                            ASSERT_TRUE(link.has_value()) << name;
+                            EXPECT_EQ(link->workingDir, "C:\\Games\\Bsm\\") << name;
+                            EXPECT_EQ(link->target.rfind("C:\\Games\\Bsm\\", 0), 0u) << link->target;
+                            EXPECT_EQ(link->target.find('/'), std::string::npos) << link->target;
+                          }
+                        }},
+        // Every file left out (the player chose Ignore each time): nothing was installed, so
+        // nothing stays and nothing claims an installation, as after Abort.
+        DestinationCase{"EveryFileIgnored", [] { return std::string(kScratchFile); },
+                        [] { e2e::WriteWholeFile(kScratchFile, "the player's file"); },
+                        [] {
+                          std::vector<Box> boxes;
+                          for (const std::string& e : Entries()) {
+                            boxes.push_back(CopyError(kPrivateCd + e, std::string(kScratchFile) + "\\" + e,
+                                                      ERROR_PATH_NOT_FOUND, IDIGNORE));
+                          }
+                          return boxes;
                         },
-                        kAborted, "", nullptr},
+                        kAborted, "", [] { EXPECT_EQ(e2e::ReadWholeFile(kScratchFile), "the player's file"); }},
         // Trailing blanks and dots, which the system drops from a folder's name: the game goes
         // into the folder the system makes, and the record names that folder.
         DestinationCase{"TrailingBlanksAndDots", [] { return std::string("c:\\Games\\Bsm. . "); }, nullptr, nullptr,
@@ -445,6 +492,79 @@ TEST_F(Reliability, DriveRootInstallUninstallsOnlyTheGame) {
   EXPECT_EQ(e2e::ListFilesHere("C:\\"), rootFilesAfter);
   EXPECT_EQ(e2e::ReadWholeFile(kPlayersRootFile), "the player's notes");
   ExpectRecordAndGroup("");
+}
+
+// A game installed into a destination typed with forward slashes uninstalls like its backslash
+// twin: the game's files go, the player's stay.
+TEST_F(Reliability, ForwardSlashInstallUninstallsLikeItsBackslashTwin) {
+  InstallThrough("C:/Games/Bsm");
+  if (HasFatalFailure()) return;
+  const std::string dir = "C:\\Games\\Bsm\\";
+  ExpectRecordAndGroup(dir);
+  e2e::WriteWholeFile(dir + "SAVEGAME.SAV", "the player's saved game");
+  EXPECT_EQ(UninstallFrom(dir), kComplete);
+  EXPECT_EQ(e2e::ListFiles(dir), (std::vector<std::string>{"SAVEGAME.SAV", "setup.exe"}));
+  EXPECT_TRUE(e2e::ListDirs(dir).empty());
+  ExpectRecordAndGroup("");
+}
+
+// Started from another folder (a player on drive C: types R:\setup.exe in a command prompt), the
+// program still reads the game's files from the CD it lies on.
+TEST_F(Reliability, StartedFromAnotherFolderReadsTheCdBesideIt) {
+  ASSERT_TRUE(HavePrivateCd()) << "no private CD R: (tests/e2e/reliability_drives.sh up)";
+  // The working directory holds a file of a manifest name, which must not be taken.
+  e2e::MakeDirs("C:\\X");
+  e2e::WriteWholeFile("C:\\X\\" + kFirst, "not the game's");
+  HWND menu = Start(std::string(kPrivateCd) + "setup.exe", "C:\\X", kMenuCaption);
+  ChooseDestination(menu, NoSlash(kDefaultDir));
+  HWND copyDlg = CopyDialog();
+  ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
+  ExpectNoBox();
+  CloseCopyDialog(copyDlg);
+  CloseGroupWindow();
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  ExpectInstalled(kDefaultDir, Entries());
+  ExpectRecordAndGroup(kDefaultDir);
+}
+
+// Many files left out: the closing list names the first twenty and counts the rest, so that
+// the box and its OK button stay on the screen. Files of the player's stand where the
+// subfolders would go, so every entry in a subfolder fails.
+TEST_F(Reliability, ALongListOfFilesLeftOutFitsTheScreen) {
+  const std::string dir = "C:\\Games\\Bsm\\";
+  e2e::MakeDirs(NoSlash(dir));
+  for (const char* sub : {"Ads", "Music", "sfx"}) e2e::WriteWholeFile(dir + sub, "the player's file");
+  std::vector<std::string> left;
+  for (const std::string& e : Entries()) {
+    if (e.find('\\') != std::string::npos) left.push_back(dir + e);
+  }
+  ASSERT_GT(left.size(), 20u);
+
+  HWND menu = StartFromCd();
+  ChooseDestination(menu, NoSlash(dir));
+  HWND copyDlg = CopyDialog();
+  size_t ignored = 0;
+  std::optional<ui::MessageBoxInfo> box;
+  while ((box = ui::WaitForMessageBox(pid_, kRunMs)) && box->caption == "Error") {
+    ++ignored;
+    ASSERT_TRUE(ui::AnswerMessageBox(*box, IDIGNORE, kWaitMs));
+  }
+  ASSERT_TRUE(box.has_value()) << "no list of the files left out";
+  EXPECT_EQ(ignored, left.size());
+  EXPECT_EQ(box->caption, "Warning");
+  EXPECT_EQ(box->text, NotCopied(left).text);
+  const RECT r = ui::WindowRect(box->hwnd);
+  EXPECT_GE(r.top, 0);
+  EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  const RECT ok = ui::WindowRect(GetDlgItem(box->hwnd, IDOK));
+  EXPECT_LE(ok.bottom, GetSystemMetrics(SM_CYSCREEN));
+  ASSERT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+  EXPECT_EQ(RunEnd(copyDlg), kIncomplete);
+  CloseCopyDialog(copyDlg);
+  CloseGroupWindow();
+  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  ExpectRecordAndGroup(dir);
+  for (const char* sub : {"Ads", "Music", "sfx"}) EXPECT_EQ(e2e::ReadWholeFile(dir + sub), "the player's file");
 }
 
 // =============================================================================================
@@ -740,6 +860,11 @@ INSTANTIATE_TEST_SUITE_P(
         // As older copies wrote it: the directory is the value less its last 12 characters.
         RecordCase{"Unquoted", [] { SetUninstallString("c:\\Program Files\\Bsm\\setup.exe /u"); }, nullptr,
                    "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        // Written with forward slashes (by hand, or by an earlier copy): read as backslashes.
+        RecordCase{"QuotedForwardSlashes", [] { SetUninstallString("\"c:/Program Files/Bsm/setup.exe\" /u"); },
+                   nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        RecordCase{"UnquotedForwardSlashes", [] { SetUninstallString("c:/Program Files/Bsm/setup.exe /u"); },
+                   nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
         // Not a text: the registry's error at every start; Play starts nothing; the uninstall
         // is never offered and nothing is removed.
         RecordCase{"WrongType",

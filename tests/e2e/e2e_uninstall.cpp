@@ -6,6 +6,7 @@
 // hang on the install; one installs through the program's own dialogs and then uninstalls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -402,7 +403,153 @@ INSTANTIATE_TEST_SUITE_P(Values, UninstallRecordWithoutDirectory,
                                            ".\\setup.exe /u",                // the current folder
                                            "C:setup.exe /u",                 // the drive's current folder
                                            "\\setup.exe /u",                 // the current drive's root
-                                           "C:\\No Such Folder\\setup.exe /u"));  // rooted, not there
+                                           "C:\\No Such Folder\\setup.exe /u",  // rooted, not there
+                                           // Unquoted, and what precedes "setup.exe /u" does not
+                                           // end with a separator, though it names a folder:
+                                           // C:\Decoy\sfx is no directory of the game's.
+                                           "C:\\Decoy\\sfxsetup.exe /u"));
+
+// ---------------------------------------------------------------------------------------------
+// Links. A folder made under C:\ lets every local user change it, and the uninstall runs with
+// administrator rights: a player may put a link where the game's folder or one of its subfolders
+// was, pointing at another program's folder. The uninstall deletes nothing through such a link;
+// what it sees there it names as left behind.
+
+// A program of the Unix system under Wine (`ln`, `rm`) with its arguments; true when it ran.
+bool RunUnix(const std::string& program, const std::vector<std::string>& arguments) {
+  using DosName = WCHAR*(CDECL*)(LPCSTR);
+  const auto dosName = reinterpret_cast<DosName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  if (!dosName) return false;
+  WCHAR* path = dosName(program.c_str());
+  if (!path) return false;
+  std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
+  HeapFree(GetProcessHeap(), 0, path);
+  for (const std::string& a : arguments) commandLine += L" \"" + std::wstring(a.begin(), a.end()) + L"\"";
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    return false;
+  }
+  WaitForSingleObject(pi.hProcess, kWaitMs);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+// The Unix path of a file or folder of the prefix's drives.
+std::string UnixPath(const std::string& dosPath) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return {};
+  const std::wstring wide(dosPath.begin(), dosPath.end());
+  char* path = unixName(wide.c_str());
+  if (!path) return {};
+  std::string result = path;
+  HeapFree(GetProcessHeap(), 0, path);
+  return result;
+}
+
+// A symbolic link at `link` (which must not be there) to the folder `target`. Under Wine a Unix
+// symbolic link inside the prefix's drive shows to programs as a reparse point, as a junction
+// does on Windows. Taken away again when the owner goes: removing it through the system's own
+// calls would reach into the folder it points to.
+class FolderLink {
+ public:
+  FolderLink(const std::string& link, const std::string& target) : unixLink_(UnixPath(link)) {
+    EXPECT_FALSE(unixLink_.empty()) << "no Unix path for " << link << ": not under Wine?";
+    EXPECT_TRUE(RunUnix("/bin/ln", {"-s", UnixPath(target), unixLink_}));
+    ready_ = ui::WaitUntil([&] { return (e2e::Attributes(link) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                                        e2e::Attributes(link) != INVALID_FILE_ATTRIBUTES; },
+                           kWaitMs);
+    EXPECT_TRUE(ready_) << link << " does not show as a reparse point";
+  }
+  ~FolderLink() {
+    if (!unixLink_.empty()) RunUnix("/bin/rm", {"-f", unixLink_});
+  }
+  FolderLink(const FolderLink&) = delete;
+  FolderLink& operator=(const FolderLink&) = delete;
+  bool Ready() const { return ready_; }
+
+ private:
+  std::string unixLink_;
+  bool ready_ = false;
+};
+
+// Where the link stands, and which of the manifest's names the other program's folder holds.
+struct LinkCase {
+  const char* name;
+  const char* linkedFolder;  // below the install directory; "" for the install directory itself
+  std::vector<std::string> decoys;  // entries whose names the other folder holds
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class UninstallThroughLink : public Uninstall, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(UninstallThroughLink, DeletesNothingThroughIt) {
+  const LinkCase& c = GetParam();
+  const std::string dir = kPlainDir;
+  const std::string decoy = kDecoyDir;
+  const std::string linked = dir + c.linkedFolder;
+  // The game as installed; then the folder the link replaces is emptied and taken away.
+  PlantInstall(dir, Quoted(dir));
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> manifest = bsm::Manifest(kIsDemo, false);
+  for (const std::string& entry : manifest) {
+    if ((dir + entry).rfind(linked, 0) == 0) DeleteFileA((dir + entry).c_str());
+  }
+  if (*c.linkedFolder) {
+    ASSERT_TRUE(RemoveDirectoryA(NoSlash(linked).c_str())) << linked;
+  } else {
+    e2e::RemoveTree(NoSlash(dir));
+  }
+  // The other program's folder, with files named like the game's.
+  for (const std::string& entry : c.decoys) {
+    const std::string file = decoy + entry.substr(std::string(c.linkedFolder).size());
+    e2e::MakeDirs(NoSlash(file.substr(0, file.rfind('\\') + 1)));
+    e2e::WriteWholeFile(file, "the other program's " + entry);
+  }
+  const std::vector<std::string> decoysBefore = e2e::ListFiles(decoy);
+  const FolderLink link(NoSlash(linked), NoSlash(decoy));
+  ASSERT_TRUE(link.Ready());
+
+  // Started from the CD, so that no file behind the link is the running program.
+  e2e::PutSetupOnCd();
+  HWND menu = WaitForMenu(Start(std::string(e2e::kCdRoot) + "setup.exe /u", e2e::kCdRoot).Pid());
+  ASSERT_NE(menu, nullptr);
+  std::string expected = kNotRemovedHead;
+  for (const std::string& entry : manifest) {
+    if (std::find(c.decoys.begin(), c.decoys.end(), entry) != c.decoys.end()) expected += "\n" + dir + entry;
+  }
+  EXPECT_EQ(UninstallAndRead(menu), expected);
+
+  EXPECT_EQ(e2e::ListFiles(decoy), decoysBefore);
+  for (const std::string& file : decoysBefore) {
+    EXPECT_EQ(e2e::ReadWholeFile(decoy + file).rfind("the other program's ", 0), 0u) << file;
+  }
+  EXPECT_NE(e2e::Attributes(NoSlash(linked)) & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "the link stays";
+  if (*c.linkedFolder) {
+    // The rest of the game went as usual.
+    std::vector<std::string> rest = e2e::ListFiles(dir);
+    rest.erase(std::remove_if(rest.begin(), rest.end(),
+                              [&](const std::string& f) { return f.rfind(c.linkedFolder, 0) == 0; }),
+               rest.end());
+    EXPECT_TRUE(rest.empty()) << rest.front();
+  }
+  EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_FALSE(DirExists(GroupFolder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, UninstallThroughLink,
+    ::testing::Values(
+        LinkCase{"InstallDirectoryIsALink", "",
+                 {"core.kvd", "bsmw.exe", "ads\\BILL1.PCX", "sfx\\TAP.sfx", "setup.exe", "readme.txt"}},
+        LinkCase{"SubfolderIsALink", "sfx\\", {"sfx\\ERECT.sfx", "sfx\\TAP.sfx", "sfx\\dozing.sfx"}}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 // A record whose command is not a text: the registry's error, and nothing removed, the record
 // included. Met at the start, the error ends the menu's activation before it reads "/u", so

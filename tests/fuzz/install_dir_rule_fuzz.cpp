@@ -2,18 +2,21 @@
 // Properties, for any value:
 // - no crash;
 // - the rule never yields a path outside the value: the directory is a leading piece of the
-//   quoted path (quoted value) or of the value itself (unquoted);
-// - quoted: the directory is empty or ends with a backslash, and the quoted path holds no
-//   backslash past it (it ends at the path's last one);
+//   quoted path (quoted value) or of the value itself (unquoted), read with "\" for every "/";
+// - the directory holds no "/", and is empty or ends with a backslash;
+// - quoted: the quoted path holds no separator past the directory, and one before it whenever
+//   a directory is named;
 // - unquoted: at least the 12 characters of "setup.exe /u" are left over, else nothing is
-//   named; and a directory followed by "setup.exe /u" (as older copies recorded it) reads back
-//   as that directory;
+//   named; a directory followed by "setup.exe /u" (as older copies recorded it) reads back as
+//   that directory, and a text that does not end with a separator names none (a "/" right
+//   after a blank starts a switch and is no separator);
 // - the game to play is the directory followed by "bsmw.exe";
 // - what the install writes for a directory reads back as that directory.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "app/paths.h"
 #include "menu/install_record_rules.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -30,19 +33,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string dir = bsm::InstallDirFromRecord(value);
 
   BSM_FUZZ_CHECK(bsm::PlayTargetFromRecord(value) == dir + "bsmw.exe");
+  BSM_FUZZ_CHECK(dir.find('/') == std::string::npos);
+  BSM_FUZZ_CHECK(dir.empty() || dir.back() == '\\');
 
   if (!value.empty() && value[0] == '"') {
     const std::size_t close = value.find('"', 1);
     const std::string path =
         value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    BSM_FUZZ_CHECK(StartsWith(path, dir));
-    BSM_FUZZ_CHECK(dir.empty() || dir.back() == '\\');
-    BSM_FUZZ_CHECK(path.find('\\', dir.size()) == std::string::npos);
+    BSM_FUZZ_CHECK(StartsWith(bsm::WithBackslashes(path), dir));
+    const std::size_t last = bsm::LastSeparator(path);
+    BSM_FUZZ_CHECK(last == std::string::npos || last < dir.size());
+    BSM_FUZZ_CHECK((last == std::string::npos) == dir.empty());
   } else {
-    BSM_FUZZ_CHECK(StartsWith(value, dir));
+    BSM_FUZZ_CHECK(StartsWith(bsm::WithBackslashes(value), dir));
     BSM_FUZZ_CHECK(dir.empty() || dir.size() + 12 <= value.size());
     if (!value.empty()) {
-      BSM_FUZZ_CHECK(bsm::InstallDirFromRecord(value + "setup.exe /u") == value);
+      const std::string older = bsm::InstallDirFromRecord(value + "setup.exe /u");
+      if (bsm::LastSeparator(value) == value.size() - 1) {
+        BSM_FUZZ_CHECK(older == bsm::WithBackslashes(value));
+      } else {
+        BSM_FUZZ_CHECK(older.empty());
+      }
     }
   }
 
@@ -53,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ch != '"') installDir += ch;
   }
   installDir += '\\';
-  BSM_FUZZ_CHECK(bsm::InstallDirFromRecord(bsm::UninstallCommandFor(installDir)) == installDir);
+  BSM_FUZZ_CHECK(bsm::InstallDirFromRecord(bsm::UninstallCommandFor(installDir)) ==
+                 bsm::WithBackslashes(installDir));
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "install/install_plan.h"
 
+#include "app/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +71,61 @@ TEST(InstallPlan, FullDestinationsStartAtADriveRootOrAShare) {
     EXPECT_FALSE(IsFullDestination(relative)) << relative;
   }
 }
+
+struct CheckCase {
+  std::string typed;
+  DestinationFault fault;
+  std::string path;  // without a fault
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << "[" << c.typed << "]"; }
+
+class CheckDestinationTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckDestinationTest, RefusesWhatTheSystemWouldMisreadAndSpellsTheRestWithBackslashes) {
+  const CheckCase& c = GetParam();
+  const CheckedDestination checked = CheckDestination(c.typed);
+  EXPECT_EQ(checked.fault, c.fault) << "[" << c.typed << "]";
+  EXPECT_EQ(checked.path, c.path) << "[" << c.typed << "]";
+}
+
+using F = DestinationFault;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckDestinationTest,
+    ::testing::Values(
+        CheckCase{"c:\\Program Files\\Bsm", F::None, "c:\\Program Files\\Bsm"},
+        CheckCase{"\\\\server\\share\\Bsm", F::None, "\\\\server\\share\\Bsm"},
+        CheckCase{"c:\\Games\\Bsm. . ", F::None, "c:\\Games\\Bsm"},
+        // Forward slashes are separators too: one spelling from here on.
+        CheckCase{"C:/Games/Bsm", F::None, "C:\\Games\\Bsm"},
+        CheckCase{"C:/Games\\Bsm/", F::None, "C:\\Games\\Bsm\\"},
+        CheckCase{"c:/", F::None, "c:\\"},
+        CheckCase{"//server/share/Bsm", F::None, "\\\\server\\share\\Bsm"},
+        CheckCase{"C:/Games/Bsm. ", F::None, "C:\\Games\\Bsm"},
+        CheckCase{"", F::Empty, ""},
+        // Raw and device paths, with either slash.
+        CheckCase{"\\\\?\\c:\\Bsm", F::DevicePath, ""}, CheckCase{"\\\\.\\c:\\Bsm", F::DevicePath, ""},
+        CheckCase{"//?/c:/Bsm", F::DevicePath, ""}, CheckCase{"\\/./PhysicalDrive0", F::DevicePath, ""},
+        CheckCase{"\\\\.\\", F::DevicePath, ""},
+        // A server whose name only begins with "." is no device.
+        CheckCase{"\\\\.x\\share", F::None, "\\\\.x\\share"},
+        // Characters the system refuses in names, anywhere.
+        CheckCase{"c:\\Games\\Bsm\" /x", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a<b", F::RefusedCharacter, ""}, CheckCase{"c:\\a>b", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a|b", F::RefusedCharacter, ""}, CheckCase{"c:\\a*", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a?", F::RefusedCharacter, ""}, CheckCase{"c:\\a\tb", F::RefusedCharacter, ""},
+        CheckCase{std::string("c:\\a\x01", 5), F::RefusedCharacter, ""},
+        // A colon only after the drive letter.
+        CheckCase{"c:\\Games:Bsm", F::RefusedCharacter, ""}, CheckCase{"c::\\Bsm", F::RefusedCharacter, ""},
+        CheckCase{":\\Bsm", F::RefusedCharacter, ""}, CheckCase{"1:\\Bsm", F::RefusedCharacter, ""},
+        CheckCase{"\\\\server\\share:x", F::RefusedCharacter, ""},
+        CheckCase{"c:/Bsm:x", F::RefusedCharacter, ""},
+        // Nothing refused, but relative: taken from the folder the program runs in.
+        CheckCase{"Games\\Bsm", F::NotFullPath, ""}, CheckCase{"Games/Bsm", F::NotFullPath, ""},
+        CheckCase{"c:Games", F::NotFullPath, ""}, CheckCase{"/Games/Bsm", F::NotFullPath, ""},
+        CheckCase{". .", F::NotFullPath, ""}, CheckCase{" ", F::NotFullPath, ""},
+        // Names of other scripts (UTF-8) are ordinary names.
+        CheckCase{"c:\\Spiele\\\xC3\x9C\xCE\xB2", F::None, "c:\\Spiele\\\xC3\x9C\xCE\xB2"}));
 
 TEST(InstallPlan, SubfoldersMusicOnlyForTheFullSetup) {
   EXPECT_EQ(SubfoldersToCreate("c:\\Program Files\\Bsm\\", false),
@@ -222,6 +279,43 @@ TEST(InstallPlan, CopyFailureTextsNameTheFiles) {
   ASSERT_NE(first, std::string::npos) << list;
   ASSERT_NE(second, std::string::npos) << list;
   EXPECT_LT(first, second);
+}
+
+// However many files were left out, the box names at most a screenful and counts the rest.
+TEST(InstallPlan, FilesNotCopiedNamesAtMostAScreenful) {
+  const std::string head = "These files could not be copied:\n";
+  std::vector<std::string> files;
+  std::string named;
+  for (std::size_t i = 0; i < kMostFilesListed; ++i) {
+    files.push_back("c:\\Bsm\\f" + std::to_string(i));
+    named += "\n" + files.back();
+  }
+  EXPECT_EQ(FilesNotCopiedMessage(files), head + named);
+  for (int i = 0; i < 76; ++i) files.push_back("c:\\Bsm\\more" + std::to_string(i));
+  EXPECT_EQ(FilesNotCopiedMessage(files), head + named + "\nand 76 more");
+}
+
+// What an abort may take away: only files known to have been absent before the copy.
+TEST(InstallPlan, FilesBeforeKnowsOnlyWhatWasListed) {
+  FilesBefore before;
+  before.Listed("", {"core.kvd", "SAVEGAME.SAV"});
+  before.Listed("ads\\", {"BILL1.PCX"});
+  before.Listed("Music\\", {});  // listed, empty (or not there)
+  before.Unknown("sfx\\");         // there, but could not be listed
+
+  const std::pair<const char*, bool> cases[] = {
+      {"core.kvd", true},           {"CORE.KVD", true},  // names on the disk ignore case
+      {"readme.txt", false},        {"ads\\BILL1.PCX", true},
+      {"ads\\bill1.pcx", true},     {"Ads\\BILL1.PCX", true},
+      {"ads\\BILL2.PCX", false},    {"Music\\THEMEMUS.WAV", false},
+      {"sfx\\TAP.sfx", true},       {"SFX\\anything.sfx", true},
+      // A name of the listed root is not taken for one in a folder, nor the other way round.
+      {"ads\\core.kvd", false},     {"BILL1.PCX", false},
+  };
+  for (const auto& [entry, mayHave] : cases) EXPECT_EQ(before.MayHaveExisted(entry), mayHave) << entry;
+
+  // Nothing listed at all: nothing is known to have been there.
+  EXPECT_FALSE(FilesBefore().MayHaveExisted("core.kvd"));
 }
 
 }  // namespace

@@ -29,14 +29,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Records of earlier copies: the last 12 characters go, whatever they are.
         RecordCase{"C:\\Program Files\\Bsm\\setup.exe /u", "C:\\Program Files\\Bsm\\",
                    "C:\\Program Files\\Bsm\\bsmw.exe"},
-        RecordCase{"D:\\Games\\x.exe", "D:", "D:bsmw.exe"},
         RecordCase{"c:\\setup.exe /u", "c:\\", "c:\\bsmw.exe"},
-        RecordCase{"xsetup.exe /u", "x", "xbsmw.exe"},
+        RecordCase{".\\setup.exe /u", ".\\", ".\\bsmw.exe"},
+        // What stands before the cut must end with a separator, or it names no directory.
+        RecordCase{"C:\\Games\\Bsetup.exe /u", "", "bsmw.exe"},
+        RecordCase{"D:\\Games\\x.exe", "", "bsmw.exe"}, RecordCase{"xsetup.exe /u", "", "bsmw.exe"},
+        RecordCase{"C:setup.exe /u", "", "bsmw.exe"},
+        // Forward slashes are separators, read as backslashes.
+        RecordCase{"C:/Games/Bsm/setup.exe /u", "C:\\Games\\Bsm\\", "C:\\Games\\Bsm\\bsmw.exe"},
+        RecordCase{"C:/Games/Bsm\\setup.exe /u", "C:\\Games\\Bsm\\", "C:\\Games\\Bsm\\bsmw.exe"},
+        RecordCase{"C:\\Games\\Bsm/setup.exe /u", "C:\\Games\\Bsm\\", "C:\\Games\\Bsm\\bsmw.exe"},
         // Nothing left to name a directory: the game alone.
         RecordCase{"", "", "bsmw.exe"}, RecordCase{"a", "", "bsmw.exe"},
         RecordCase{"abcdefghijk", "", "bsmw.exe"}, RecordCase{"setup.exe /u", "", "bsmw.exe"},
         // Only a leading quote selects the quoted form.
-        RecordCase{" \"C:\\Bsm\\setup.exe\" /u", " \"C:\\Bsm\\s", " \"C:\\Bsm\\sbsmw.exe"}));
+        RecordCase{" \"C:\\Bsm\\setup.exe\" /u", "", "bsmw.exe"},
+        RecordCase{" \"C:\\Bsm\\setup.exe /u", " \"C:\\Bsm\\", " \"C:\\Bsm\\bsmw.exe"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Quoted, InstallDirRuleTest,
@@ -53,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"\"c:\\x\"", "c:\\", "c:\\bsmw.exe"},
         // A quote that is never closed runs to the end.
         RecordCase{"\"C:\\Bsm\\setup.exe /u", "C:\\Bsm\\", "C:\\Bsm\\bsmw.exe"},
-        // A quoted path with no backslash names no directory.
+        // Forward slashes, as in the unquoted form.
+        RecordCase{"\"C:/Program Files/Bsm/setup.exe\" /u", "C:\\Program Files\\Bsm\\",
+                   "C:\\Program Files\\Bsm\\bsmw.exe"},
+        RecordCase{"\"C:/Program Files/Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm\\",
+                   "C:\\Program Files\\Bsm\\bsmw.exe"},
+        // A quoted path with no separator names no directory.
         RecordCase{"\"setup.exe\" /u", "", "bsmw.exe"}, RecordCase{"\"", "", "bsmw.exe"},
         RecordCase{"\"\"", "", "bsmw.exe"}, RecordCase{"\"\" C:\\Bsm\\", "", "bsmw.exe"}));
 

@@ -37,6 +37,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RootedCase{"\\\\srv\\", false}, RootedCase{"\\\\srv\\share", false},
                       RootedCase{"\\\\\\share\\", false}, RootedCase{"\\\\srv\\\\", false}));
 
+TEST(Paths, ForwardSlashesBecomeBackslashes) {
+  EXPECT_EQ(WithBackslashes("C:/Games/Bsm\\sfx/"), "C:\\Games\\Bsm\\sfx\\");
+  EXPECT_EQ(WithBackslashes("//srv/share"), "\\\\srv\\share");
+  EXPECT_EQ(WithBackslashes("c:\\x"), "c:\\x");
+  EXPECT_TRUE(IsRootedDirectory(WithBackslashes("c:/Bsm/")));
+}
+
+TEST(Paths, LastSeparatorSkipsSwitches) {
+  EXPECT_EQ(LastSeparator("C:\\Bsm\\setup.exe /u"), 6u);
+  EXPECT_EQ(LastSeparator("C:/Bsm/setup.exe /u"), 6u);
+  EXPECT_EQ(LastSeparator("C:/Bsm/"), 6u);
+  EXPECT_EQ(LastSeparator("/Bsm"), 0u);
+  EXPECT_EQ(LastSeparator("setup.exe /u"), std::string::npos);
+  EXPECT_EQ(LastSeparator(""), std::string::npos);
+}
+
+TEST(Paths, FolderOfIsThePartBeforeTheLastBackslash) {
+  EXPECT_EQ(FolderOf("ads\\BILL1.PCX"), "ads\\");
+  EXPECT_EQ(FolderOf("core.kvd"), "");
+  EXPECT_EQ(FolderOf("a\\b\\c"), "a\\b\\");
+  EXPECT_EQ(FolderOf("D:\\setup.exe"), "D:\\");
+}
+
 TEST(Text, LowerFoldsAsciiLettersOnly) {
   EXPECT_EQ(Lower("C:\\Program Files\\BSM\\Bill6.PCX"), "c:\\program files\\bsm\\bill6.pcx");
   // Bytes of other scripts (UTF-8 here) pass unchanged: no locale decides over a file name.

@@ -49,5 +49,31 @@ TEST(UninstallPlan, ReportNamesAtMostAScreenfulOfFiles) {
   EXPECT_EQ(UninstallReport(true, files), head + named + "\nand 2 more");
 }
 
+// The running program is known by its identity; where the file system gives files none, by the
+// path alone, so that no file of the game looks like the program and stays for that reason.
+TEST(UninstallPlan, SameFileByIdentityElseByPath) {
+  const FileIdentity self{7, 42, "C:\\Program Files\\Bsm\\setup.exe"};
+  struct Case {
+    FileIdentity other;
+    bool same;
+  };
+  const Case cases[] = {
+      {{7, 42, "C:\\PROGRA~1\\Bsm\\SETUP.EXE"}, true},  // another name of the same file
+      {{7, 43, "C:\\Program Files\\Bsm\\setup.exe"}, false},
+      {{8, 42, "D:\\Bsm\\setup.exe"}, false},  // the same index on another volume
+      // No identity on one side or both: the path decides, without regard to letter case.
+      {{0, 0, "C:\\Program Files\\Bsm\\core.kvd"}, false},
+      {{7, 0, "c:\\program files\\bsm\\SETUP.exe"}, true},
+      {{0, 0, ""}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameFile(self, c.other), c.same) << c.other.path;
+
+  // Two files of a file system without identities are not the same file.
+  const FileIdentity noIndex{0, 0, "C:\\Bsm\\setup.exe"};
+  EXPECT_FALSE(SameFile(noIndex, {0, 0, "C:\\Bsm\\core.kvd"}));
+  EXPECT_TRUE(SameFile(noIndex, {0, 0, "c:\\bsm\\setup.exe"}));
+  EXPECT_FALSE(SameFile({0, 0, ""}, {0, 0, ""}));
+}
+
 }  // namespace
 }  // namespace bsm

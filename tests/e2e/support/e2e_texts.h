@@ -15,7 +15,8 @@ inline constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
 inline constexpr char kDestinationCaption[] = "Installation Directory";
 inline constexpr char kCopyCaption[] = "Copying Files";
 inline constexpr char kDriveCaption[] = "CD-ROM Drive";
-// The application title: the caption of the program's error box and of its closing messages.
+// The application title: the task-bar button, and the caption of the program's error box and
+// of its closing messages.
 inline constexpr char kAppTitle[] = "Brassmoor Install";
 // The captions of the message boxes by kind.
 inline constexpr char kConfirmCaption[] = "Confirm";
@@ -38,6 +39,12 @@ inline constexpr char kNeedDestination[] = "Please enter the directory to instal
 inline constexpr char kNeedFullPath[] =
     "Please enter the full path of the directory to install Brassmoor into, such as "
     "c:\\Program Files\\Bsm.";
+inline constexpr char kRefusedCharacters[] =
+    "Please enter a directory whose name holds none of the characters \" < > | * ? and no colon "
+    "but the one after the drive letter.";
+inline constexpr char kOrdinaryPathNeeded[] =
+    "Please enter an ordinary directory to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm: a path that begins with \\\\?\\ or \\\\.\\ is not accepted.";
 
 // ---- The copy dialog and the install run.
 inline constexpr char kSucceeded[] = "Installation Successful!";
@@ -48,6 +55,7 @@ inline constexpr char kLowSpaceFullSetup[] =
     "You need at least 32MB free to install the Maximum setup option.  Please free some space and "
     "click OK to continue or Cancel to abort.";
 inline constexpr char kNotCopiedHead[] = "These files could not be copied:\n";
+inline constexpr char kProgramsWrongType[] = "Invalid data type for 'Programs'.";
 
 // ---- The uninstall and the record.
 inline constexpr char kUninstallComplete[] = "Uninstall complete";
