@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "e2e_texts.h"
 #include "menu/install_ids.h"
 #include "uidriver.h"
 
 namespace ui = bsm::ui;
+using namespace e2e;  // the program's texts
 
 namespace {
 
@@ -32,14 +34,6 @@ constexpr DWORD kTimeout = 10000;
 constexpr DWORD kAbsenceWait = 2000;
 
 constexpr char kSetupOnCd[] = "D:\\setup.exe";
-constexpr char kMenuCaption[] = "Brassmoor Installation";
-constexpr char kDestinationCaption[] = "Installation Directory";
-constexpr char kCdDriveCaption[] = "CD-ROM Drive";
-constexpr char kInstallItem[] = "Install Brassmoor";
-constexpr char kPlayItem[] = "Play Brassmoor";
-constexpr char kUninstallItem[] = "Uninstall Brassmoor";
-constexpr char kDirectXItem[] = "Install DirectX 3";
-constexpr char kExitItem[] = "Exit";
 constexpr char kRecord[] = "\"C:\\Games\\Bsm\\setup.exe\" /u";
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
@@ -315,7 +309,7 @@ TEST_P(KeyTest, EnterOrSpaceStartsTheFocusedItem) {
   HWND window = ui::WaitForWindow(c.opens, setup_.Pid(), kTimeout);
   ASSERT_NE(window, nullptr) << "no \"" << c.opens << "\"";
   // Only the item asked for: no other window of the program came with it.
-  for (const char* other : {kDestinationCaption, kCdDriveCaption}) {
+  for (const char* other : {kDestinationCaption, kDriveCaption}) {
     if (std::string(other) != c.opens) {
       EXPECT_EQ(ui::WaitForWindow(other, setup_.Pid(), kAbsenceWait), nullptr) << other;
     }
@@ -326,8 +320,8 @@ TEST_P(KeyTest, EnterOrSpaceStartsTheFocusedItem) {
 const KeyCase kKeys[] = {
     {"InstallEnter", ids::InstallForm::BsmInstall, VK_RETURN, kDestinationCaption},
     {"InstallSpace", ids::InstallForm::BsmInstall, VK_SPACE, kDestinationCaption},
-    {"DirectXEnter", ids::InstallForm::DirectXInstall, VK_RETURN, kCdDriveCaption},
-    {"DirectXSpace", ids::InstallForm::DirectXInstall, VK_SPACE, kCdDriveCaption},
+    {"DirectXEnter", ids::InstallForm::DirectXInstall, VK_RETURN, kDriveCaption},
+    {"DirectXSpace", ids::InstallForm::DirectXInstall, VK_SPACE, kDriveCaption},
     {"ExitEnter", ids::InstallForm::Exit, VK_RETURN, nullptr},
     {"ExitSpace", ids::InstallForm::Exit, VK_SPACE, nullptr},
 };

@@ -14,12 +14,14 @@
 
 #include "directx/getcd_ids.h"
 #include "e2e_support.h"
+#include "e2e_texts.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
 #include "menu/install_ids.h"
 #include "uidriver.h"
 
 namespace ui = bsm::ui;
+using namespace e2e;  // the program's texts
 
 namespace {
 
@@ -31,11 +33,6 @@ constexpr DWORD kTimeout = 10000;
 constexpr DWORD kRunTimeout = 120000;
 
 constexpr char kSetupOnCd[] = "D:\\setup.exe";
-constexpr char kMenuCaption[] = "Brassmoor Installation";
-constexpr char kDestinationCaption[] = "Installation Directory";
-constexpr char kCopyCaption[] = "Copying Files";
-constexpr char kCdDriveCaption[] = "CD-ROM Drive";
-constexpr char kSucceeded[] = "Installation Successful!";
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 
@@ -437,7 +434,7 @@ TEST_F(DpiTest, DialogsAreTheirTablesScaledAndCentredOverTheMenu) {
   ASSERT_TRUE(ui::WaitForWindowGone(copy, kTimeout));
 
   if (!e2e::IsFullEdition()) return;  // the CD drive dialog belongs to the DirectX item
-  HWND cdDrive = OpenDialog(ids::InstallForm::DirectXInstall, kCdDriveCaption);
+  HWND cdDrive = OpenDialog(ids::InstallForm::DirectXInstall, kDriveCaption);
   {
     SCOPED_TRACE("CD drive dialog");
     namespace id = ids::GetCDDrive;

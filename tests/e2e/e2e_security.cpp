@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "e2e_texts.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
 #include "install/manifest.h"
@@ -36,22 +37,16 @@
 namespace {
 
 namespace ui = bsm::ui;
+using namespace e2e;  // the program's texts
 
 constexpr DWORD kWaitMs = 60000;
 // An install copies about 30 MB; under Wine on a busy machine that can take a while.
 constexpr DWORD kRunMs = 180000;
 
-constexpr char kMenuCaption[] = "Brassmoor Installation";
-constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
-constexpr char kAppTitle[] = "Brassmoor Install";
-constexpr char kDestinationCaption[] = "Installation Directory";
-constexpr char kCopyCaption[] = "Copying Files";
-constexpr char kUninstallItem[] = "Uninstall Brassmoor";
-constexpr char kSucceeded[] = "Installation Successful!";
-constexpr char kComplete[] = "Uninstall complete";
-constexpr char kGroupName[] = "Brassmoor Demo";
-constexpr char kGameLink[] = "Brassmoor Demo.lnk";
-constexpr char kDefaultDir[] = "c:\\Program Files\\Bsm\\";
+// The demo edition's group and game shortcut.
+const std::string kGroupName = GameName(true);
+const std::string kGameLink = kGroupName + ".lnk";
+constexpr const char* kDefaultDir = kDefaultInstallDir;
 
 // The argument that makes this program the probe of the planted-DLL test (see main).
 constexpr char kLoadMprArgument[] = "--load-mpr-by-name";
@@ -336,7 +331,7 @@ TEST_F(Security, UninstallLoadsNoDllPlantedBesideTheInstalledCopy) {
   // The uninstall as the group's shortcut starts it: the installed copy, from its folder, "/u".
   HWND menu =
       Start("\"" + std::string(kDefaultDir) + "setup.exe\" /u", kDefaultDir, kUninstallCaption);
-  EXPECT_EQ(UninstallIn(menu), kComplete);
+  EXPECT_EQ(UninstallIn(menu), kUninstallComplete);
   ASSERT_EQ(processes_.back().WaitExit(kWaitMs), std::optional<DWORD>(0));
 
   EXPECT_EQ(e2e::ReadWholeFile(kPlantedDllLog), "") << "setup.exe loaded the planted mpr.dll";
@@ -409,10 +404,7 @@ TEST_P(Names, InstallPlayAndUninstallKeepEveryNameWhole) {
   ExpectOnDiskAsNamed(dir + "core.kvd");
   ExpectOnDiskAsNamed(group);
   EXPECT_EQ(e2e::ListDirs(c.programs), std::vector<std::string>{kGroupName});
-  for (const char* entry :
-       {kGameLink, "Quillfield Systems.URL", "Uninstall.lnk", "readme.lnk", "Walk Through.lnk"}) {
-    ExpectOnDiskAsNamed(group + "\\" + entry);
-  }
+  for (const std::string& entry : GroupEntryNames(true)) ExpectOnDiskAsNamed(group + "\\" + entry);
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"" + dir + "setup.exe\" /u");
 
@@ -445,7 +437,7 @@ TEST_P(Names, InstallPlayAndUninstallKeepEveryNameWhole) {
   HWND menu = ui::WaitForWindow(kUninstallCaption, 0, kWaitMs);
   ASSERT_NE(menu, nullptr) << "the installed copy never showed its uninstall menu";
   pid_ = ui::WindowPid(menu);
-  EXPECT_EQ(UninstallIn(menu), kComplete);
+  EXPECT_EQ(UninstallIn(menu), kUninstallComplete);
 
   EXPECT_FALSE(e2e::RecordExists());
   EXPECT_FALSE(e2e::DirExists(group));
