@@ -55,7 +55,13 @@ void TCopyDlg::ShowEntry(int index, int count, const std::string& entry) {
 void TCopyDlg::ShowStep(const std::string& text) {
   Label1.SetVisible(false);
   FileName.SetCaption(text);
-  Repaint();
+  PaintChanges();
+}
+
+// What has changed is painted now, and only that: the run holds the thread, and a whole
+// dialog costs several times a label under Wine.
+void TCopyDlg::PaintChanges() {
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TCopyDlg::ShowAborted() {
@@ -65,8 +71,7 @@ void TCopyDlg::ShowAborted() {
 }
 
 void TCopyDlg::ShowFinished(bool complete) {
-  ProgressBar.SetPosition(100);
-  Repaint();
+  ProgressBar.SetPosition(100);  // painted at once
   // Shown when the dialog next paints, once the run has handed the thread back.
   FileName.SetCaption(complete ? kSucceeded : kIncomplete);
   DoneBtn.SetEnabled(true);

@@ -30,6 +30,9 @@ class TCopyDlg : public forms::TForm {
   // The run ended: the player may close the dialog.
   void ShowAborted();
   void ShowFinished(bool complete);
+
+ private:
+  void PaintChanges();
 };
 
 extern TCopyDlg* CopyDlg;

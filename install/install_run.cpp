@@ -151,6 +151,13 @@ class TInstallForm::RunTrail {
     if (CreateDirectoryA(dir.c_str(), nullptr)) createdDirs_.push_back(dir);
   }
   void CreatedFile(const std::string& file) { createdFiles_.push_back(file); }
+  // True when this run made the folder `dir` (written with its trailing backslash).
+  bool Made(const std::string& dir) const {
+    for (const std::string& d : createdDirs_) {
+      if (bsm::WithTrailingBackslash(d) == dir) return true;
+    }
+    return false;
+  }
   void Undo() const {
     for (const std::string& f : createdFiles_) DeleteFileA(f.c_str());
     // Deepest first; a folder that holds anything else stays.
@@ -229,7 +236,10 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
   const ScopedFileList list;
   BuildFileList();
   const int count = FileList->Count();
-  const std::set<std::string> present = EntriesPresent(InstallDir, FileList->Items());
+  // A folder this run made holds nothing yet: no need to look.
+  const std::set<std::string> present = trail.Made(InstallDir)
+                                            ? std::set<std::string>()
+                                            : EntriesPresent(InstallDir, FileList->Items());
   bsm::FileNamePace pace(NowMs());
   for (int i = 0; i < count; ++i) {
     const std::string& entry = (*FileList)[i];
