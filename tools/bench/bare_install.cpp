@@ -1,6 +1,8 @@
 // The bare install: what setup.exe's install run asks of the system, the same calls in the same
 // order, and nothing else. No form library: two plain windows stand for the destination dialog
-// and the copy dialog (the copy window has the copy dialog's controls, under its IDs). The
+// and the copy dialog (the copy window has the copy dialog's controls, under its IDs, and shows
+// what the dialog shows when it shows it: the file names at the program's own pace, each closing
+// step, the bar full, the closing word). The
 // install benchmark starts it, waits until it is ready, and times it from outside as it times
 // setup.exe, so that what the program adds to the system's own work shows phase by phase.
 //
@@ -16,9 +18,12 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/paths.h"
+#include "install/file_name_pace.h"
 #include "install/filecopy_ids.h"
 #include "install/install_plan.h"
 #include "install/manifest.h"
@@ -30,6 +35,8 @@ namespace {
 constexpr char kClass[] = "BsmBareInstall";
 constexpr char kCdRoot[] = "D:\\";
 constexpr char kSucceeded[] = "Installation Successful!";
+constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
+constexpr char kWritingRecord[] = "Writing information to the registry";
 
 // Handles messages until `event` is set: the program is idle as setup.exe is in a dialog.
 void PumpUntil(HANDLE event) {
@@ -84,7 +91,47 @@ std::string ProgramsFolder() {
   return value;
 }
 
-void Install(const std::string& destination, bool isDemo, HWND window) {
+double NowMs() {
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) * 1000 / static_cast<double>(f.QuadPart);
+}
+
+// The copy window's controls, painted as the copy dialog paints them.
+struct CopyWindow {
+  HWND window, label, fileName, bar, done;
+
+  void Entry(size_t index, size_t count, const std::string& entry) const {
+    SetWindowTextA(fileName, entry.c_str());
+    UpdateWindow(fileName);
+    SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(bsm::ProgressPosition(index, count)), 0);
+    UpdateWindow(bar);
+  }
+  void Step(const char* text) const {
+    ShowWindow(label, SW_HIDE);
+    SetWindowTextA(fileName, text);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+};
+
+struct Progress {
+  bsm::FileNamePace* pace;
+  const CopyWindow* copy;
+  size_t index, count;
+  const std::string* entry;
+  static DWORD CALLBACK Report(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                               HANDLE, LPVOID data) {
+    auto* p = static_cast<Progress*>(data);
+    if (p->pace->ShowDuringCopy(NowMs())) {
+      p->copy->Entry(p->index, p->count, *p->entry);
+      p->pace->Shown(NowMs());
+    }
+    return PROGRESS_CONTINUE;
+  }
+};
+
+void Install(const std::string& destination, bool isDemo, const CopyWindow& copy) {
   for (const std::string& dir : bsm::DirectoriesToCreate(destination)) CreateDirectoryA(dir.c_str(), nullptr);
   const std::string installDir = bsm::WithTrailingBackslash(destination);
   for (const std::string& dir : bsm::SubfoldersToCreate(installDir, false)) CreateDirectoryA(dir.c_str(), nullptr);
@@ -92,10 +139,28 @@ void Install(const std::string& destination, bool isDemo, HWND window) {
   ULARGE_INTEGER available, total, free;
   GetDiskFreeSpaceExA(bsm::DriveRoot(bsm::DriveNumber(installDir)).c_str(), &available, &total, &free);
 
-  for (const std::string& entry : bsm::Manifest(isDemo, false)) {
-    CopyFileA((kCdRoot + entry).c_str(), (installDir + entry).c_str(), FALSE);
+  // The source's attributes and size, the name when the pace asks for it, the copy, and the
+  // attributes cleared where the source had more than the archive bit.
+  const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
+  bsm::FileNamePace pace(NowMs());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string source = ".\\" + entries[i];
+    const std::string target = installDir + entries[i];
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &data);
+    const std::int64_t bytes =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    if (pace.ShowBeforeCopy(NowMs(), bytes)) {
+      copy.Entry(i, entries.size(), entries[i]);
+      pace.Shown(NowMs());
+    }
+    Progress progress{&pace, &copy, i, entries.size(), &entries[i]};
+    CopyFileExA(source.c_str(), target.c_str(), &Progress::Report, &progress, nullptr, 0);
+    if (data.dwFileAttributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    pace.Copied(bytes);
   }
 
+  copy.Step(kCreatingIcons);
   const std::string group = bsm::StartMenuGroup(ProgramsFolder(), isDemo);
   CreateDirectoryA(group.c_str(), nullptr);
   const auto links = bsm::GroupShellLinks(group, installDir, isDemo);
@@ -108,9 +173,10 @@ void Install(const std::string& destination, bool isDemo, HWND window) {
   WriteFile(file, url.data(), static_cast<DWORD>(url.size()), &written, nullptr);
   CloseHandle(file);
   for (size_t i = 1; i < links.size(); ++i) ShellLink(links[i]);
-  ShellExecuteA(window, "open", group.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(copy.window, "open", group.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH | SHCNF_IDLIST, nullptr, nullptr);
 
+  copy.Step(kWritingRecord);
   HKEY record = nullptr;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, bsm::kProductKeyPath + 1, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_ALL_ACCESS, nullptr, &record, nullptr) == ERROR_SUCCESS) {
@@ -121,6 +187,8 @@ void Install(const std::string& destination, bool isDemo, HWND window) {
                    static_cast<DWORD>(sizeof bsm::kDisplayName));
     RegCloseKey(record);
   }
+  SendMessageA(copy.bar, PBM_SETPOS, 100, 0);
+  UpdateWindow(copy.bar);
 }
 
 }  // namespace
@@ -151,10 +219,12 @@ int main(int argc, char** argv) {
   HWND copyWindow = CreateWindowExA(0, kClass, "Bare copy", style, 250, 250, 251, 130, nullptr, nullptr,
                                     wc.hInstance, nullptr);
   namespace id = ids::CopyDlg;
-  Child(copyWindow, "STATIC", "Copying:", 0, id::Label1, 8, 16, 41, 13);
-  HWND fileName = Child(copyWindow, "STATIC", "bob.exe", 0, id::FileName, 64, 16, 169, 13);
-  Child(copyWindow, PROGRESS_CLASSA, "", 0, id::ProgressBar, 8, 32, 225, 25);
-  HWND done = Child(copyWindow, "BUTTON", "&OK", BS_DEFPUSHBUTTON | WS_DISABLED, id::DoneBtn, 88, 72, 73, 25);
+  CopyWindow copy{copyWindow, Child(copyWindow, "STATIC", "Copying:", 0, id::Label1, 8, 16, 41, 13),
+                  Child(copyWindow, "STATIC", "bob.exe", 0, id::FileName, 64, 16, 169, 13),
+                  Child(copyWindow, PROGRESS_CLASSA, "", 0, id::ProgressBar, 8, 32, 225, 25),
+                  Child(copyWindow, "BUTTON", "&OK", BS_DEFPUSHBUTTON | WS_DISABLED, id::DoneBtn, 88, 72, 73, 25)};
+  // The files are copied from the CD's root by relative names, as setup.exe started there does.
+  SetCurrentDirectoryA(kCdRoot);
   SetEvent(ready);
   PumpUntil(go);
 
@@ -162,9 +232,9 @@ int main(int argc, char** argv) {
   ShowWindow(destinationWindow, SW_HIDE);
   ShowWindow(copyWindow, SW_SHOW);
   UpdateWindow(copyWindow);
-  Install(destination, isDemo, copyWindow);
-  SetWindowTextA(fileName, kSucceeded);
-  EnableWindow(done, TRUE);
+  Install(destination, isDemo, copy);
+  SetWindowTextA(copy.fileName, kSucceeded);
+  EnableWindow(copy.done, TRUE);
 
   PumpUntil(quit);
   DestroyWindow(copyWindow);
