@@ -10,7 +10,8 @@ double FileNamePace::ExpectedMs(double nowMs, std::int64_t bytes) const {
 
 bool FileNamePace::ShowBeforeCopy(double nowMs, std::int64_t bytes) {
   currentShown_ = false;
-  return !anyShown_ || nowMs - shownAtMs_ >= kIntervalMs || ExpectedMs(nowMs, bytes) >= kIntervalMs / 2;
+  return !anyShown_ || nowMs - shownAtMs_ >= kIntervalMs ||
+         ExpectedMs(nowMs, bytes) >= kIntervalMs / 2;
 }
 
 bool FileNamePace::ShowDuringCopy(double nowMs) const {

@@ -27,11 +27,11 @@ TEST(FileNamePace, ExpectedTimeFollowsThePaceSoFar) {
 // The decisions before a copy and during it, one moment each.
 struct Moment {
   const char* what;
-  double lastShownMs;   // < 0: nothing shown yet
+  double lastShownMs;  // < 0: nothing shown yet
   double nowMs;
-  std::int64_t bytes;   // of the next file
-  bool before;          // its name painted before its copy
-  bool during;          // if not: painted during its copy, at nowMs
+  std::int64_t bytes;  // of the next file
+  bool before;         // its name painted before its copy
+  bool during;         // if not: painted during its copy, at nowMs
 };
 
 void PrintTo(const Moment& m, std::ostream* os) { *os << m.what; }
@@ -55,10 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"a small file soon after a paint", 200, 250, 10 * kKB, false, false},
         Moment{"a small file just before the interval is over", 200, 299.9, 10 * kKB, false, false},
         Moment{"a small file once the interval is over", 200, 300, 10 * kKB, true, true},
-        Moment{"a file that will take just under half an interval", 200, 250, 4 * kMB + 900 * kKB, false, false},
+        Moment{"a file that will take just under half an interval", 200, 250, 4 * kMB + 900 * kKB,
+               false, false},
         Moment{"a file that will take half an interval", 200, 250, 5 * kMB, true, false},
         Moment{"a big file right after a paint", 200, 200, 500 * kMB, true, false}),
-    [](const ::testing::TestParamInfo<Moment>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Moment>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST(FileNamePace, NamePaintedBeforeItsCopyIsNotPaintedAgainDuringIt) {
   FileNamePace pace(0);
@@ -81,10 +84,10 @@ struct Drive {
 };
 
 struct SimulatedCopy {
-  double worstLagMs = 0;    // the longest a file was copied while another name was shown
+  double worstLagMs = 0;  // the longest a file was copied while another name was shown
   int paints = 0;
   double totalMs = 0;
-  int longFiles = 0;        // files that took half an interval or more
+  int longFiles = 0;  // files that took half an interval or more
 };
 
 SimulatedCopy Simulate(const std::vector<std::int64_t>& sizes, const Drive& d) {
@@ -123,7 +126,9 @@ SimulatedCopy Simulate(const std::vector<std::int64_t>& sizes, const Drive& d) {
   return run;
 }
 
-std::vector<std::int64_t> Files(int count, std::int64_t bytes) { return std::vector<std::int64_t>(count, bytes); }
+std::vector<std::int64_t> Files(int count, std::int64_t bytes) {
+  return std::vector<std::int64_t>(count, bytes);
+}
 
 std::vector<std::int64_t> Then(std::vector<std::int64_t> a, const std::vector<std::int64_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -147,7 +152,9 @@ TEST_P(FileNamePaceRun, NameKeepsUpAndPaintsStayFew) {
   const CopyCase& c = GetParam();
   const SimulatedCopy run = Simulate(c.sizes, c.drive);
   EXPECT_LE(run.worstLagMs, c.lagLimitMs) << c.what;
-  EXPECT_LE(run.paints, static_cast<int>(run.totalMs / FileNamePace::kIntervalMs) + 1 + run.longFiles) << c.what;
+  EXPECT_LE(run.paints,
+            static_cast<int>(run.totalMs / FileNamePace::kIntervalMs) + 1 + run.longFiles)
+      << c.what;
 }
 
 // The sample CD's shape: some hundred files of a few to a few hundred kilobytes.
@@ -161,17 +168,25 @@ constexpr Drive kCd1x{5, 150.0 * kKB / 1000, 1.0, 64 * kKB};
 INSTANTIATE_TEST_SUITE_P(
     Table, FileNamePaceRun,
     ::testing::Values(
-        CopyCase{"small files on a disk, then a big one", Then(kSmallFiles, Files(1, 300 * kMB)), kDisk,
+        CopyCase{"small files on a disk, then a big one", Then(kSmallFiles, Files(1, 300 * kMB)),
+                 kDisk, FileNamePace::kIntervalMs},
+        CopyCase{"small files from a double-speed CD, then a big one",
+                 Then(kSmallFiles, Files(1, 20 * kMB)), kCd2x, FileNamePace::kIntervalMs},
+        CopyCase{"tiny files from a single-speed CD, then middling ones",
+                 Then(Files(50, 2 * kKB), Files(20, 30 * kKB)), kCd1x, FileNamePace::kIntervalMs},
+        CopyCase{"a big file second, after a tiny first",
+                 {kKB, 300 * kMB, kKB},
+                 kDisk,
                  FileNamePace::kIntervalMs},
-        CopyCase{"small files from a double-speed CD, then a big one", Then(kSmallFiles, Files(1, 20 * kMB)), kCd2x,
+        CopyCase{"a big file first", Then(Files(1, 300 * kMB), kSmallFiles), kDisk,
                  FileNamePace::kIntervalMs},
-        CopyCase{"tiny files from a single-speed CD, then middling ones", Then(Files(50, 2 * kKB), Files(20, 30 * kKB)),
-                 kCd1x, FileNamePace::kIntervalMs},
-        CopyCase{"a big file second, after a tiny first", {kKB, 300 * kMB, kKB}, kDisk, FileNamePace::kIntervalMs},
-        CopyCase{"a big file first", Then(Files(1, 300 * kMB), kSmallFiles), kDisk, FileNamePace::kIntervalMs},
-        CopyCase{"sizes that grow", {kKB, 10 * kKB, 100 * kKB, kMB, 10 * kMB, 100 * kMB}, kCd2x,
+        CopyCase{"sizes that grow",
+                 {kKB, 10 * kKB, 100 * kKB, kMB, 10 * kMB, 100 * kMB},
+                 kCd2x,
                  FileNamePace::kIntervalMs}),
-    [](const ::testing::TestParamInfo<CopyCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<CopyCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 // Small files alone: the throttle keeps to one paint an interval, far fewer than files.
 TEST(FileNamePace, BurstOfSmallFilesPaintsOnceAnInterval) {

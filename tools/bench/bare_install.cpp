@@ -12,6 +12,7 @@
 // are up, runs the install into DIR when GO is set, then shows the closing word and waits for
 // QUIT. Exit code 0, or 1 when it could not start.
 #include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -50,9 +51,11 @@ void PumpUntil(HANDLE event) {
   }
 }
 
-HWND Child(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
+HWND Child(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w,
+           int h) {
   return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleA(nullptr), nullptr);
 }
 
 void ShellLink(const bsm::ShellLinkSpec& l) {
@@ -79,11 +82,15 @@ void ShellLink(const bsm::ShellLinkSpec& l) {
 std::string ProgramsFolder() {
   HKEY key = nullptr;
   std::string value;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, bsm::kShellFoldersKey + 1, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, bsm::kShellFoldersKey + 1, 0, KEY_ALL_ACCESS, &key) ==
+      ERROR_SUCCESS) {
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key, bsm::kProgramsValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size > 0) {
+    if (RegQueryValueExA(key, bsm::kProgramsValue, nullptr, &type, nullptr, &size) ==
+            ERROR_SUCCESS &&
+        size > 0) {
       value.resize(size);
-      RegQueryValueExA(key, bsm::kProgramsValue, nullptr, &type, reinterpret_cast<BYTE*>(&value[0]), &size);
+      RegQueryValueExA(key, bsm::kProgramsValue, nullptr, &type, reinterpret_cast<BYTE*>(&value[0]),
+                       &size);
       value.resize(value.find('\0') == std::string::npos ? size : value.find('\0'));
     }
     RegCloseKey(key);
@@ -120,8 +127,8 @@ struct Progress {
   const CopyWindow* copy;
   size_t index, count;
   const std::string* entry;
-  static DWORD CALLBACK Report(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
-                               HANDLE, LPVOID data) {
+  static DWORD CALLBACK Report(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD,
+                               DWORD, HANDLE, HANDLE, LPVOID data) {
     auto* p = static_cast<Progress*>(data);
     if (p->pace->ShowDuringCopy(NowMs())) {
       p->copy->Entry(p->index, p->count, *p->entry);
@@ -132,12 +139,15 @@ struct Progress {
 };
 
 void Install(const std::string& destination, bool isDemo, const CopyWindow& copy) {
-  for (const std::string& dir : bsm::DirectoriesToCreate(destination)) CreateDirectoryA(dir.c_str(), nullptr);
+  for (const std::string& dir : bsm::DirectoriesToCreate(destination))
+    CreateDirectoryA(dir.c_str(), nullptr);
   const std::string installDir = bsm::WithTrailingBackslash(destination);
-  for (const std::string& dir : bsm::SubfoldersToCreate(installDir, false)) CreateDirectoryA(dir.c_str(), nullptr);
+  for (const std::string& dir : bsm::SubfoldersToCreate(installDir, false))
+    CreateDirectoryA(dir.c_str(), nullptr);
 
   ULARGE_INTEGER available, total, free;
-  GetDiskFreeSpaceExA(bsm::DriveRoot(bsm::DriveNumber(installDir)).c_str(), &available, &total, &free);
+  GetDiskFreeSpaceExA(bsm::DriveRoot(bsm::DriveNumber(installDir)).c_str(), &available, &total,
+                      &free);
 
   // The source's attributes and size, the name when the pace asks for it, the copy, and the
   // attributes cleared where the source had more than the archive bit.
@@ -148,15 +158,16 @@ void Install(const std::string& destination, bool isDemo, const CopyWindow& copy
     const std::string target = installDir + entries[i];
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &data);
-    const std::int64_t bytes =
-        static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    const std::int64_t bytes = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
     if (pace.ShowBeforeCopy(NowMs(), bytes)) {
       copy.Entry(i, entries.size(), entries[i]);
       pace.Shown(NowMs());
     }
     Progress progress{&pace, &copy, i, entries.size(), &entries[i]};
     CopyFileExA(source.c_str(), target.c_str(), &Progress::Report, &progress, nullptr, 0);
-    if (data.dwFileAttributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    if (data.dwFileAttributes != FILE_ATTRIBUTE_ARCHIVE)
+      SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     pace.Copied(bytes);
   }
 
@@ -166,9 +177,10 @@ void Install(const std::string& destination, bool isDemo, const CopyWindow& copy
   const auto links = bsm::GroupShellLinks(group, installDir, isDemo);
   ShellLink(links[0]);
   std::string url;
-  for (const std::string& line : bsm::InternetShortcutLines(bsm::kMakerWebSite)) url += line + "\r\n";
-  HANDLE file = CreateFileA(bsm::InternetShortcutPath(group).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  for (const std::string& line : bsm::InternetShortcutLines(bsm::kMakerWebSite))
+    url += line + "\r\n";
+  HANDLE file = CreateFileA(bsm::InternetShortcutPath(group).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
   WriteFile(file, url.data(), static_cast<DWORD>(url.size()), &written, nullptr);
   CloseHandle(file);
@@ -178,12 +190,15 @@ void Install(const std::string& destination, bool isDemo, const CopyWindow& copy
 
   copy.Step(kWritingRecord);
   HKEY record = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, bsm::kProductKeyPath + 1, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &record, nullptr) == ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, bsm::kProductKeyPath + 1, 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &record,
+                      nullptr) == ERROR_SUCCESS) {
     const std::string command = bsm::UninstallCommandFor(installDir);
-    RegSetValueExA(record, bsm::kUninstallStringValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+    RegSetValueExA(record, bsm::kUninstallStringValue, 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(command.c_str()),
                    static_cast<DWORD>(command.size() + 1));
-    RegSetValueExA(record, bsm::kDisplayNameValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(bsm::kDisplayName),
+    RegSetValueExA(record, bsm::kDisplayNameValue, 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(bsm::kDisplayName),
                    static_cast<DWORD>(sizeof bsm::kDisplayName));
     RegCloseKey(record);
   }
@@ -214,15 +229,16 @@ int main(int argc, char** argv) {
   wc.lpszClassName = kClass;
   RegisterClassA(&wc);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  HWND destinationWindow = CreateWindowExA(0, kClass, "Bare destination", style | WS_VISIBLE, 200, 200, 400, 200,
-                                           nullptr, nullptr, wc.hInstance, nullptr);
-  HWND copyWindow = CreateWindowExA(0, kClass, "Bare copy", style, 250, 250, 251, 130, nullptr, nullptr,
-                                    wc.hInstance, nullptr);
+  HWND destinationWindow = CreateWindowExA(0, kClass, "Bare destination", style | WS_VISIBLE, 200,
+                                           200, 400, 200, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND copyWindow = CreateWindowExA(0, kClass, "Bare copy", style, 250, 250, 251, 130, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
   namespace id = ids::CopyDlg;
   CopyWindow copy{copyWindow, Child(copyWindow, "STATIC", "Copying:", 0, id::Label1, 8, 16, 41, 13),
                   Child(copyWindow, "STATIC", "bob.exe", 0, id::FileName, 64, 16, 169, 13),
                   Child(copyWindow, PROGRESS_CLASSA, "", 0, id::ProgressBar, 8, 32, 225, 25),
-                  Child(copyWindow, "BUTTON", "&OK", BS_DEFPUSHBUTTON | WS_DISABLED, id::DoneBtn, 88, 72, 73, 25)};
+                  Child(copyWindow, "BUTTON", "&OK", BS_DEFPUSHBUTTON | WS_DISABLED, id::DoneBtn,
+                        88, 72, 73, 25)};
   // The files are copied from the CD's root by relative names, as setup.exe started there does.
   SetCurrentDirectoryA(kCdRoot);
   SetEvent(ready);

@@ -73,8 +73,8 @@ double Now() {
 // than one), so that a short phase is still told from the next.
 void Pause() {
   using Delay = LONG(NTAPI*)(BOOLEAN, PLARGE_INTEGER);
-  static const auto delay =
-      reinterpret_cast<Delay>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDelayExecution")));
+  static const auto delay = reinterpret_cast<Delay>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDelayExecution")));
   LARGE_INTEGER interval;
   interval.QuadPart = -2500;  // 100-ns units, relative
   if (delay) {
@@ -84,31 +84,8 @@ void Pause() {
   }
 }
 
-std::string StoredText(HWND hwnd) {
-  char text[512] = "";
-  GetWindowTextA(hwnd, text, sizeof text);
-  return text;
-}
-
-// A top-level window of the process with this caption, shown or hidden.
-HWND FindAnyWindow(DWORD pid, const std::string& caption) {
-  struct Search {
-    DWORD pid;
-    const std::string& caption;
-    HWND found;
-  } search{pid, caption, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        if (ui::WindowPid(w) == s->pid && StoredText(w) == s->caption) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+using bsm::walk::FindAnyWindow;
+using bsm::walk::StoredText;
 
 struct Phase {
   const char* name;
@@ -137,7 +114,11 @@ std::vector<Phase> PhasesOf(const std::string& dir, bool isDemo, HWND label) {
       {"readme link", file(group + "\\readme.lnk")},
       {"walk-through link", file(group + "\\Walk Through.lnk")},
       {"window, notification", [] { return e2e::RecordExists(); }},
-      {"record", [] { return e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName").has_value(); }},
+      {"record",
+       [] {
+         return e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName")
+             .has_value();
+       }},
       {"closing word", [label] { return StoredText(label) == e2e::kSucceeded; }},
   };
 }
@@ -150,7 +131,8 @@ std::vector<double> Watch(double start, const std::vector<Phase>& phases, bool i
   const double deadline = start + kWaitMs / 1000.0;
   for (const Phase& phase : phases) {
     while (!phase.reached()) {
-      if (Now() > deadline) throw std::runtime_error(std::string("the run did not get past ") + phase.name);
+      if (Now() > deadline)
+        throw std::runtime_error(std::string("the run did not get past ") + phase.name);
       Pause();
     }
     const double now = Now();
@@ -196,7 +178,8 @@ std::vector<double> InstallRound(bool* isDemo = nullptr) {
   walk.Confirm();
   const std::vector<double> lengths = Watch(start, phases, walk.IsDemo());
   walk.WaitForEnd();
-  if (!walk.CloseGroupWindow()) std::fprintf(stderr, "install_bench: the shell's window on the group did not go\n");
+  if (!walk.CloseGroupWindow())
+    std::fprintf(stderr, "install_bench: the shell's window on the group did not go\n");
   walk.CloseCopyDialog();
   if (walk.Exit() != 0) throw std::runtime_error("setup.exe did not end with 0");
   return lengths;
@@ -220,9 +203,11 @@ std::vector<double> BareRound(bool isDemo) {
   std::string program = self;
   program = program.substr(0, program.find_last_of('\\') + 1) + "bare_install.exe";
   const Event ready("ready"), go("go"), quit("quit");
-  ui::Process bare = ui::Process::Start("\"" + program + "\" " + kBareDir + " " + (isDemo ? "demo" : "full") + " " +
-                                        ready.name + " " + go.name + " " + quit.name);
-  if (WaitForSingleObject(ready.handle, kWaitMs) != WAIT_OBJECT_0) throw std::runtime_error("the bare program did not start");
+  ui::Process bare =
+      ui::Process::Start("\"" + program + "\" " + kBareDir + " " + (isDemo ? "demo" : "full") +
+                         " " + ready.name + " " + go.name + " " + quit.name);
+  if (WaitForSingleObject(ready.handle, kWaitMs) != WAIT_OBJECT_0)
+    throw std::runtime_error("the bare program did not start");
   HWND copyWindow = FindAnyWindow(bare.Pid(), kBareCopyCaption);
   if (!copyWindow) throw std::runtime_error("the bare program has no copy window");
   const auto phases = PhasesOf(kBareDir, isDemo, GetDlgItem(copyWindow, ids::CopyDlg::FileName));
@@ -230,7 +215,8 @@ std::vector<double> BareRound(bool isDemo) {
   const double start = Now();
   SetEvent(go.handle);
   const std::vector<double> lengths = Watch(start, phases, isDemo);
-  if (!e2e::CloseGroupWindow(isDemo, kWaitMs)) std::fprintf(stderr, "install_bench: the shell's window on the group did not go\n");
+  if (!e2e::CloseGroupWindow(isDemo, kWaitMs))
+    std::fprintf(stderr, "install_bench: the shell's window on the group did not go\n");
   SetEvent(quit.handle);
   if (bare.WaitExit(kWaitMs) != 0u) throw std::runtime_error("the bare program did not end with 0");
   return lengths;
@@ -279,9 +265,11 @@ int main(int argc, char** argv) {
       into[n].push_back(whole);
       into[n + 1].push_back(lengths[n] * 1000);
     };
-    std::printf("The install run phase by phase: setup.exe (%s edition, %zu files) against a bare program making\n"
-                "the same system calls, %d rounds\n",
-                isDemo ? "demo" : "full", bsm::Manifest(isDemo, false).size(), rounds);
+    std::printf(
+        "The install run phase by phase: setup.exe (%s edition, %zu files) against a bare program "
+        "making\n"
+        "the same system calls, %d rounds\n",
+        isDemo ? "demo" : "full", bsm::Manifest(isDemo, false).size(), rounds);
     std::printf("round  whole run: install  bare    ratio\n");
     for (int r = 1; r <= rounds; ++r) {
       // Each round pairs the two runs close in time; which goes first alternates.
@@ -299,11 +287,13 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     std::printf("\n%-20s %21s %21s %13s\n", "", "install (ms)", "bare (ms)", "install / bare");
-    std::printf("%-20s %10s %10s %10s %10s %6s %6s\n", "phase", "median", "best", "median", "best", "median", "best");
+    std::printf("%-20s %10s %10s %10s %10s %6s %6s\n", "phase", "median", "best", "median", "best",
+                "median", "best");
     auto row = [&](const char* name, size_t p) {
-      const double um = Median(install[p]), ub = Best(install[p]), bm = Median(bare[p]), bb = Best(bare[p]);
-      std::printf("%-20s %10.2f %10.2f %10.2f %10.2f %6.2f %6.2f\n", name, um, ub, bm, bb, bm > 0 ? um / bm : 0.0,
-                  bb > 0 ? ub / bb : 0.0);
+      const double um = Median(install[p]), ub = Best(install[p]), bm = Median(bare[p]),
+                   bb = Best(bare[p]);
+      std::printf("%-20s %10.2f %10.2f %10.2f %10.2f %6.2f %6.2f\n", name, um, ub, bm, bb,
+                  bm > 0 ? um / bm : 0.0, bb > 0 ? ub / bb : 0.0);
     };
     for (size_t p = 0; p < n; ++p) row(names[p].name, p);
     row("whole run", n);

@@ -50,12 +50,12 @@ void Picture(const std::string& name, HWND window, DWORD settleMs) {
   if (!pictures) return;
   Sleep(settleMs);
   const RECT r = ui::WindowRect(window);
-  char text[512] = "";
-  GetWindowTextA(window, text, sizeof text);
   Say("picture " + name + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-      std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) + " " + text);
+      std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) + " " +
+      bsm::walk::StoredText(window));
   char answer[64];
-  if (!std::fgets(answer, sizeof answer, stdin)) throw std::runtime_error("no answer to the picture " + name);
+  if (!std::fgets(answer, sizeof answer, stdin))
+    throw std::runtime_error("no answer to the picture " + name);
 }
 
 int Walk(bool untilDestination, bool bigCopy) {
@@ -76,7 +76,8 @@ int Walk(bool untilDestination, bool bigCopy) {
     if (bigCopy) walk.WaitForEntry(kSecondBig);
     Picture("copying", walk.CopyDialog(), 0);
     walk.WaitForEnd();
-    if (!walk.CloseGroupWindow()) Say("log the shell's window on the group did not show, or did not go");
+    if (!walk.CloseGroupWindow())
+      Say("log the shell's window on the group did not show, or did not go");
     Picture("copy-done", walk.CopyDialog(), 1000);
     Say("log the copy dialog reads: " + walk.CopyDialogText());
     walk.CloseCopyDialog();
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--big-copy") {
       bigCopy = true;
     } else {
-      std::fprintf(stderr, "usage: install_walk.exe [--pictures] [--until-destination] [--big-copy]\n");
+      std::fprintf(stderr,
+                   "usage: install_walk.exe [--pictures] [--until-destination] [--big-copy]\n");
       return 2;
     }
   }

@@ -15,14 +15,14 @@ HWND Need(HWND hwnd, const std::string& what) {
   return hwnd;
 }
 
-// The window's text as the system stores it: never waits for the busy program.
+}  // namespace
+
 std::string StoredText(HWND hwnd) {
   char text[512] = "";
   GetWindowTextA(hwnd, text, sizeof text);
   return text;
 }
 
-// A top-level window of the process with this caption, shown or hidden.
 HWND FindAnyWindow(DWORD pid, const std::string& caption) {
   struct Search {
     DWORD pid;
@@ -42,8 +42,6 @@ HWND FindAnyWindow(DWORD pid, const std::string& caption) {
   return search.found;
 }
 
-}  // namespace
-
 InstallWalk::InstallWalk(DWORD timeoutMs)
     : timeoutMs_(timeoutMs),
       setup_(ui::Process::Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot)) {
@@ -61,31 +59,39 @@ HWND InstallWalk::DoneButton() const {
 
 HWND InstallWalk::OpenDestination() {
   ui::ClickButton(Need(ui::Control(menu_, ids::InstallForm::BsmInstall), "Install item"));
-  destination_ = Need(ui::WaitForWindow(e2e::kDestinationCaption, Pid(), timeoutMs_), "destination dialog");
+  destination_ =
+      Need(ui::WaitForWindow(e2e::kDestinationCaption, Pid(), timeoutMs_), "destination dialog");
   isDemo_ = !ui::IsVisible(ui::Control(destination_, ids::GetInstallDirs::FullInstall));
   return destination_;
 }
 
 std::string InstallWalk::DestinationText() const {
-  return ui::Text(Need(ui::Control(destination_, ids::GetInstallDirs::Destination), "destination box"));
+  return ui::Text(
+      Need(ui::Control(destination_, ids::GetInstallDirs::Destination), "destination box"));
 }
 
 void InstallWalk::SetDestination(const std::string& dir) {
-  ui::SetEditText(Need(ui::Control(destination_, ids::GetInstallDirs::Destination), "destination box"), dir);
+  ui::SetEditText(
+      Need(ui::Control(destination_, ids::GetInstallDirs::Destination), "destination box"), dir);
 }
 
 void InstallWalk::Confirm() {
-  PostMessageA(Need(ui::Control(destination_, ids::GetInstallDirs::OKButton), "OK in the destination dialog"),
+  PostMessageA(Need(ui::Control(destination_, ids::GetInstallDirs::OKButton),
+                    "OK in the destination dialog"),
                BM_CLICK, 0, 0);
 }
 
 void InstallWalk::Cancel() {
-  PostMessageA(Need(ui::Control(destination_, ids::GetInstallDirs::Button2), "Cancel in the destination dialog"),
+  PostMessageA(Need(ui::Control(destination_, ids::GetInstallDirs::Button2),
+                    "Cancel in the destination dialog"),
                BM_CLICK, 0, 0);
   const auto question = ui::WaitForMessageBox(Pid(), timeoutMs_);
-  if (!question || question->text != e2e::kAbortQuestion) throw std::runtime_error("no question whether to abort");
-  if (!ui::AnswerMessageBox(*question, IDYES, timeoutMs_)) throw std::runtime_error("the question would not go");
-  if (!ui::WaitForWindowGone(destination_, timeoutMs_)) throw std::runtime_error("the destination dialog stayed");
+  if (!question || question->text != e2e::kAbortQuestion)
+    throw std::runtime_error("no question whether to abort");
+  if (!ui::AnswerMessageBox(*question, IDYES, timeoutMs_))
+    throw std::runtime_error("the question would not go");
+  if (!ui::WaitForWindowGone(destination_, timeoutMs_))
+    throw std::runtime_error("the destination dialog stayed");
 }
 
 void InstallWalk::WaitForCopyDialog() {
@@ -96,7 +102,8 @@ void InstallWalk::WaitForCopyDialog() {
 
 void InstallWalk::WaitForEntry(const std::string& entry) {
   if (!ui::WaitUntil([&] { return CopyDialogText() == entry; }, timeoutMs_)) {
-    throw std::runtime_error("the copy dialog never named " + entry + "; it reads \"" + CopyDialogText() + "\"");
+    throw std::runtime_error("the copy dialog never named " + entry + "; it reads \"" +
+                             CopyDialogText() + "\"");
   }
 }
 
@@ -113,7 +120,8 @@ bool InstallWalk::CloseGroupWindow() { return e2e::CloseGroupWindow(isDemo_, tim
 
 void InstallWalk::CloseCopyDialog() {
   ui::ClickButton(DoneButton());
-  if (!ui::WaitForWindowGone(copyDialog_, timeoutMs_)) throw std::runtime_error("the copy dialog stayed");
+  if (!ui::WaitForWindowGone(copyDialog_, timeoutMs_))
+    throw std::runtime_error("the copy dialog stayed");
 }
 
 DWORD InstallWalk::Exit() {

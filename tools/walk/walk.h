@@ -18,6 +18,11 @@
 
 namespace bsm::walk {
 
+// The window's text as the system stores it: never waits for the busy program.
+std::string StoredText(HWND hwnd);
+// A top-level window of the process with this caption, shown or hidden.
+HWND FindAnyWindow(DWORD pid, const std::string& caption);
+
 class InstallWalk {
  public:
   // Starts setup.exe in the CD's root with that folder as its working directory, as autorun
