@@ -408,9 +408,8 @@ void MakeGlyphTransparent(HBITMAP glyph) {
 }  // namespace
 
 void TBitBtn::Create(HWND parent) {
-  // A missing glyph leaves the button blank.
-  glyph_.reset(static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
-                                               IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  // A missing or damaged glyph leaves the button blank.
+  glyph_ = LoadPicture(detail::ModuleInstance(), caption_.c_str());
   // Transparent before it is scaled: the smoothing then blends the glyph's edges into the face.
   if (glyph_) MakeGlyphTransparent(glyph_.get());
   // Its text is its name (see NamedBy), which a BS_BITMAP button does not draw; the form gives
@@ -446,10 +445,8 @@ TImage::TImage(TForm& owner, const ControlLayout& layout) : TPaintedControl(owne
 void TImage::Create(HWND parent) {
   // The canvas exists even without a picture, so that its handle can always be used.
   canvas_.reset(CreateCompatibleDC(nullptr));
-  if (!caption_.empty()) {
-    bitmap_.reset(static_cast<HBITMAP>(LoadImageA(detail::ModuleInstance(), caption_.c_str(),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  }
+  // Without its picture (missing or damaged) the image shows the form's colour.
+  if (!caption_.empty()) bitmap_ = LoadPicture(detail::ModuleInstance(), caption_.c_str());
   if (bitmap_ && canvas_) {
     DIBSECTION dib = {};
     int bitsPerPixel = 24;

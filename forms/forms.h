@@ -48,6 +48,13 @@ inline constexpr TColor clBtnFace = 0xFF000000 | COLOR_BTNFACE;
 // The RGB value of a colour, system colours resolved.
 TColor ColorToRGB(TColor color);
 
+// Pictures: a picture button's glyph and an image's picture are resources of this type, each a
+// packed DIB compressed as a zlib stream (forms/packed_picture.h).
+inline constexpr char kPictureResourceType[] = "ZDIB";
+// The picture `name` of `module` as a DIB section with the stored bits and colour table; null
+// when the module has no picture of that name or it cannot be unpacked.
+ScopedGdi<HBITMAP> LoadPicture(HMODULE module, const char* name);
+
 struct FontSpec {
   const char* name = "MS Sans Serif";
   int height = -11;  // negative: character height in pixels, as in a LOGFONT
@@ -57,8 +64,8 @@ struct FontSpec {
 
 enum class ControlKind {
   Label,          // static text in its own font and colour; transparent over the form's picture
-  BitBtn,         // push button showing a bitmap glyph (resource name in `caption`)
-  Image,          // a bitmap (resource name in `caption`) drawn at its own size from the top left
+  BitBtn,         // push button showing a glyph (picture resource name in `caption`)
+  Image,          // a picture (resource name in `caption`) drawn at its own size from the top left
   Edit,           // single-line edit box; `caption` is its initial text
   Button,         // push button
   RadioButton,    // radio button; all radio buttons of a form form one group
@@ -72,7 +79,7 @@ struct ControlLayout {
   ControlKind kind;
   int id;  // the control's dialog ID, from its form's header of IDs
   int left, top, width, height;
-  const char* caption = "";         // caption, text, or bitmap resource name
+  const char* caption = "";         // caption, text, or picture resource name
   int tabOrder = -1;                // -1: takes no focus
   const FontSpec* font = nullptr;   // null: the form's font
   bool isDefault = false;           // Button: the default button (Enter)

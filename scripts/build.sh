@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds every preset: native (the core, its tests, mkcd), win64 and win64-full
-# (the instrumented programs and the tests, run under wine64), win32 (the program that ships)
-# and win32-full (the full edition built the same way). Then checks that each setup.exe is the
+# Configures and builds every preset: native (the core, its tests, mkcd), win64 (the
+# instrumented demo and the tests of both editions, run under wine64), win64-full (the
+# instrumented full edition), win32 (the program that ships) and win32-full (the full edition
+# built the same way). Then checks that each setup.exe is the
 # Windows GUI program it should be.
 #
 #   scripts/build.sh                 all presets

@@ -129,10 +129,10 @@ TEST_F(CdImage, InstallsFromTheDiscAndUninstalls) {
   EXPECT_EQ(processes_.back().WaitExit(kWaitMs), 0u);
 }
 
-#if BSM_TEST_FULL_EDITION
 // The full edition's DirectX item, pointed at the disc's drive, starts the disc's installer in
 // its folder.
 TEST_F(CdImage, DirectXItemStartsTheDiscsInstaller) {
+  if (kIsDemo) GTEST_SKIP() << "the DirectX item is in the full edition only";
   e2e::ClearStubRuns();
   HWND menu = Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot, kMenuCaption);
   ui::ClickButton(ui::Control(menu, ids::InstallForm::DirectXInstall));
@@ -147,6 +147,5 @@ TEST_F(CdImage, DirectXItemStartsTheDiscsInstaller) {
   ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
   EXPECT_EQ(processes_.back().WaitExit(kWaitMs), 0u);
 }
-#endif  // the DirectX item is in the full edition only
 
 }  // namespace

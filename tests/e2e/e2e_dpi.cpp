@@ -86,65 +86,6 @@ struct Row {
                    // button's mark), at 96 DPI
 };
 
-// A picture stored in setup.exe, and the colour of each of its pixels.
-class StoredPicture {
- public:
-  explicit StoredPicture(const char* name) {
-    program_ = LoadLibraryExA(e2e::SetupUnderTest().c_str(), nullptr,
-                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!program_) throw std::runtime_error("cannot read the resources of setup.exe");
-    bitmap_ =
-        static_cast<HBITMAP>(LoadImageA(program_, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!bitmap_) throw std::runtime_error(std::string("no picture ") + name + " in setup.exe");
-    BITMAP info = {};
-    GetObjectA(bitmap_, sizeof info, &info);
-    width_ = info.bmWidth;
-    height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~StoredPicture() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-    FreeLibrary(program_);
-  }
-  StoredPicture(const StoredPicture&) = delete;
-  StoredPicture& operator=(const StoredPicture&) = delete;
-
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-  // Whether `colour` lies, channel by channel, between the darkest and the brightest of the
-  // pixels around (x, y): what any smoothing filter makes of them.
-  bool Between(COLORREF colour, int x, int y) const {
-    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const COLORREF c =
-            At(std::clamp(x + dx, 0, width_ - 1), std::clamp(y + dy, 0, height_ - 1));
-        const int channels[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
-        for (int k = 0; k < 3; ++k) {
-          low[k] = std::min(low[k], channels[k]);
-          high[k] = std::max(high[k], channels[k]);
-        }
-      }
-    }
-    const int channels[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-    for (int k = 0; k < 3; ++k) {
-      if (channels[k] < low[k] || channels[k] > high[k]) return false;
-    }
-    return true;
-  }
-
- private:
-  HMODULE program_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  int width_ = 0, height_ = 0;
-};
-
 class DpiTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -293,7 +234,7 @@ TEST_F(DpiTest, MenuIsItsTableScaledAndAnswersThePointerWhereItIsDrawn) {
 TEST_F(DpiTest, BackgroundIsThePictureScaled) {
   Start();
   ui::MoveMouseTo(POINT{0, 0});  // the pointer off the picture
-  const StoredPicture picture("BACKGROUND");
+  const e2e::StoredPicture picture("BACKGROUND");
   const RECT client = ui::ClientRect(main_);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
@@ -334,7 +275,7 @@ TEST_F(DpiTest, GlyphsAreScaledWithTheirCornersTransparent) {
   if (e2e::IsFullEdition()) glyphs.push_back({ids::InstallForm::DirectXInstall, "GLYPH_DIRECTX"});
   for (const Glyph& g : glyphs) {
     SCOPED_TRACE(g.resource);
-    const StoredPicture stored(g.resource);
+    const e2e::StoredPicture stored(g.resource);
     const COLORREF key = stored.At(0, stored.Height() - 1);
     ASSERT_NE(key, face) << "the test needs a key colour other than the face's";
     // The drawing: the stored glyph's pixels of another colour than the key.

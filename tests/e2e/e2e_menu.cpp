@@ -211,35 +211,20 @@ TEST_F(MenuTest, BackgroundShowsThePictureAtItsOwnSize) {
   WaitForMenuReady();
   ui::MoveMouseTo(POINT{0, 0});  // the pointer off the picture
 
-  HMODULE program = LoadLibraryExA(e2e::SetupUnderTest().c_str(), nullptr,
-                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  ASSERT_NE(program, nullptr);
-  HBITMAP picture = static_cast<HBITMAP>(
-      LoadImageA(program, "BACKGROUND", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  ASSERT_NE(picture, nullptr);
-  BITMAP info = {};
-  GetObjectA(picture, sizeof info, &info);
-  EXPECT_EQ(info.bmWidth, 640);
-  EXPECT_EQ(info.bmHeight, 480);
-  HDC memory = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(memory, picture);
-
+  const e2e::StoredPicture picture("BACKGROUND");
+  EXPECT_EQ(picture.Width(), 640);
+  EXPECT_EQ(picture.Height(), 480);
   // Points right of and below the items, up to the last visible column and row.
   int compared = 0;
   for (int y = 220; y < 479; y += 37) {
     for (int x = 0; x < 603; x += 43) {
       const POINT p{x, y};
-      EXPECT_EQ(ui::ColorAt(main_, p), GetPixel(memory, x, y)) << "at " << x << "," << y;
+      EXPECT_EQ(ui::ColorAt(main_, p), picture.At(x, y)) << "at " << x << "," << y;
       ++compared;
     }
   }
-  EXPECT_EQ(ui::ColorAt(main_, POINT{602, 478}), GetPixel(memory, 602, 478));
+  EXPECT_EQ(ui::ColorAt(main_, POINT{602, 478}), picture.At(602, 478));
   EXPECT_GT(compared, 50);
-
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(picture);
-  FreeLibrary(program);
 }
 
 // ---------------------------------------------------------------------------------------------

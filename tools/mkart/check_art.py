@@ -7,7 +7,8 @@
 Formats: sizes, bit depths, compression, palettes and byte counts of the bitmaps and of the
 icon's three images; the glyphs' transparent colour; that the menu's navy labels stay legible
 over the picture. --rc-object decompiles the compiled .rc and looks for the named resources,
-the manifest and the version strings. --regenerate draws everything again in a scratch folder
+the manifest and the version strings, and unpacks each packed picture to compare it with its
+committed bitmap. --regenerate draws everything again in a scratch folder
 and compares it byte for byte with the files in --dir. Prints "N passed, M failed" and exits
 non-zero when something fails.
 """
@@ -18,10 +19,12 @@ import re
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import pack_picture  # noqa: E402
 import winfmt  # noqa: E402
 
 
@@ -173,7 +176,47 @@ def check_icon(rep, folder):
     rep.check("icon file length", len(data) == end, len(data))
 
 
-def check_rc_object(rep, obj, windres, version):
+# The pictures the program carries packed (tools/mkart/pack_picture.py), by resource name.
+PACKED_PICTURES = {"BACKGROUND": "background.bmp", "GLYPH_INSTALL": "glyph_install.bmp",
+                   "GLYPH_DIRECTX": "glyph_directx.bmp", "GLYPH_EXIT": "glyph_exit.bmp"}
+
+
+def check_packed_pictures(rep, obj, windres, folder):
+    """Each picture is a ZDIB resource: one zlib stream of its committed bitmap without the
+    file header, byte for byte."""
+    with tempfile.TemporaryDirectory() as scratch:
+        res = os.path.join(scratch, "setup.res")
+        try:
+            subprocess.run([windres, "-i", obj, "-J", "coff", "-O", "res", "-o", res], check=True,
+                           capture_output=True)
+        except (OSError, subprocess.CalledProcessError) as e:
+            rep.check("decompile %s to .res" % obj, False, e)
+            return
+        resources = {(kind, name): body for kind, name, body in winfmt.read_res(read(res))}
+    total = 0
+    for name, bmp in sorted(PACKED_PICTURES.items()):
+        body = resources.get(("ZDIB", name))
+        rep.check("resource %s ZDIB" % name, body is not None)
+        if body is None:
+            continue
+        total += len(body)
+        try:
+            unpacked = zlib.decompressobj()
+            dib = unpacked.decompress(body) + unpacked.flush()
+            whole = unpacked.eof and not unpacked.unused_data
+        except zlib.error as e:
+            rep.check("resource %s is a zlib stream" % name, False, e)
+            continue
+        rep.check("resource %s is one whole zlib stream" % name, whole)
+        rep.check("resource %s unpacks to %s" % (name, bmp),
+                  dib == read(os.path.join(folder, bmp))[pack_picture.FILE_HEADER:])
+    # What the packing is for: the pictures take well under half of what they would unpacked.
+    plain = sum(len(read(os.path.join(folder, b))) for b in PACKED_PICTURES.values())
+    rep.check("packed pictures under 45 %% of the bitmaps (%d of %d bytes)" % (total, plain),
+              total < 0.45 * plain)
+
+
+def check_rc_object(rep, obj, windres, version, folder):
     try:
         text = subprocess.run([windres, "-i", obj, "-J", "coff", "-O", "rc"], check=True,
                               capture_output=True, text=True, errors="replace").stdout
@@ -182,10 +225,10 @@ def check_rc_object(rep, obj, windres, version):
         return
     # windres writes each resource as: NAME TYPE /* RT_xxx */, names quoted.
     found = set(re.findall(r'^"?(\w+)"? \d+ /\* (RT_\w+) \*/', text, re.M))
-    for name, kind in (("MAINICON", "RT_GROUP_ICON"), ("BACKGROUND", "RT_BITMAP"),
-                       ("GLYPH_INSTALL", "RT_BITMAP"), ("GLYPH_DIRECTX", "RT_BITMAP"),
-                       ("GLYPH_EXIT", "RT_BITMAP"), ("1", "RT_MANIFEST")):
+    for name, kind in (("MAINICON", "RT_GROUP_ICON"), ("1", "RT_MANIFEST")):
         rep.check("resource %s %s" % (name, kind), (name, kind) in found)
+    rep.check("no unpacked bitmap", not any(kind == "RT_BITMAP" for _, kind in found))
+    check_packed_pictures(rep, obj, windres, folder)
     icons = sum(1 for _, kind in found if kind == "RT_ICON")
     rep.check("three icon images", icons == 3, icons)
     manifest = text.replace('""', '"')
@@ -230,7 +273,7 @@ def main():
         check_glyph(rep, args.dir, "glyph_exit.bmp", 8)
         check_icon(rep, args.dir)
         if args.rc_object:
-            check_rc_object(rep, args.rc_object, args.windres, args.version)
+            check_rc_object(rep, args.rc_object, args.windres, args.version, args.dir)
     print("%d passed, %d failed" % (rep.passed, rep.failed))
     return 1 if rep.failed else 0
 

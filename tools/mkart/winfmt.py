@@ -133,3 +133,27 @@ def read_ico(data):
                    entry_planes=planes, entry_bits=bits, entry_size=size, entry_offset=offset)
         images.append(dib)
     return images
+
+
+def read_res(data):
+    """The resources of a .res file (windres -O res) as (type, name, bytes); a type or name is an
+    int (an ordinal) or a str."""
+    def ident(at):
+        if struct.unpack_from("<H", data, at)[0] == 0xFFFF:
+            return struct.unpack_from("<H", data, at + 2)[0], at + 4
+        end = at
+        while struct.unpack_from("<H", data, end)[0] != 0:
+            end += 2
+        return data[at:end].decode("utf-16-le"), end + 2
+
+    out = []
+    at = 0
+    while at + 8 <= len(data):
+        data_size, header_size = struct.unpack_from("<II", data, at)
+        kind, after = ident(at + 8)
+        name, _ = ident(after)
+        body = at + header_size
+        if data_size or kind != 0:  # the first entry of a .res file is an empty marker
+            out.append((kind, name, data[body:body + data_size]))
+        at = body + ((data_size + 3) & ~3)
+    return out

@@ -13,11 +13,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "forms/forms.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
-#ifndef BSM_TEST_SETUP_UNIX
-#error "BSM_TEST_SETUP_UNIX: the Unix path of the setup.exe under test"
+#if !defined(BSM_TEST_SETUP_UNIX) || !defined(BSM_TEST_BUILD_EDITION)
+#error "BSM_TEST_SETUP_UNIX and BSM_TEST_BUILD_EDITION: this build's setup.exe (a Unix path) and its edition"
 #endif
 
 namespace e2e {
@@ -74,7 +75,15 @@ void ListInto(const std::string& dir, const std::string& prefix, bool recurse, b
 
 std::string SetupUnderTest() {
   const char* chosen = std::getenv("BSM_SETUP_UNDER_TEST");
-  return UnixToWindows(chosen && *chosen ? chosen : BSM_TEST_SETUP_UNIX);
+  if (chosen && *chosen) return UnixToWindows(chosen);
+  if (IsFullEdition() == (std::string(BSM_TEST_BUILD_EDITION) == "full")) {
+    return UnixToWindows(BSM_TEST_SETUP_UNIX);
+  }
+  const char* full = std::getenv("BSM_TEST_FULL_SETUP");
+  if (!full || !*full) {
+    throw std::runtime_error("the full edition is under test: set BSM_SETUP_UNDER_TEST or BSM_TEST_FULL_SETUP");
+  }
+  return UnixToWindows(full);
 }
 
 bool SetupIs32Bit() {
@@ -99,11 +108,14 @@ REGSAM RegistryView(HKEY root) {
 }
 
 bool IsFullEdition() {
-#if defined(BSM_TEST_FULL_EDITION) && BSM_TEST_FULL_EDITION
-  return true;
-#else
-  return false;
-#endif
+  static const bool full = [] {
+    const std::string edition = Env("BSM_TEST_EDITION", BSM_TEST_BUILD_EDITION);
+    if (edition != "demo" && edition != "full") {
+      throw std::runtime_error("BSM_TEST_EDITION must be demo or full, not \"" + edition + "\"");
+    }
+    return edition == "full";
+  }();
+  return full;
 }
 
 std::string Env(const char* name, const std::string& fallback) {
@@ -565,6 +577,52 @@ void CleanMachine() {
   RemoveTree(GroupFolder(true));
   RemoveTree(GroupFolder(false));
   ClearStubRuns();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pictures stored in setup.exe.
+
+StoredPicture::StoredPicture(const char* name) {
+  program_ = LoadLibraryExA(SetupUnderTest().c_str(), nullptr,
+                            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!program_) throw std::runtime_error("cannot read the resources of " + SetupUnderTest());
+  bitmap_ = forms::LoadPicture(program_, name).release();
+  if (!bitmap_) {
+    FreeLibrary(program_);
+    throw std::runtime_error(std::string("no picture ") + name + " in " + SetupUnderTest());
+  }
+  BITMAP info = {};
+  GetObjectA(bitmap_, sizeof info, &info);
+  width_ = info.bmWidth;
+  height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  dc_ = CreateCompatibleDC(nullptr);
+  old_ = SelectObject(dc_, bitmap_);
+}
+
+StoredPicture::~StoredPicture() {
+  SelectObject(dc_, old_);
+  DeleteDC(dc_);
+  DeleteObject(bitmap_);
+  FreeLibrary(program_);
+}
+
+bool StoredPicture::Between(COLORREF colour, int x, int y) const {
+  int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const COLORREF c = At(std::clamp(x + dx, 0, width_ - 1), std::clamp(y + dy, 0, height_ - 1));
+      const int channels[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+      for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], channels[k]);
+        high[k] = std::max(high[k], channels[k]);
+      }
+    }
+  }
+  const int channels[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  for (int k = 0; k < 3; ++k) {
+    if (channels[k] < low[k] || channels[k] > high[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace e2e

@@ -15,7 +15,7 @@
 namespace e2e {
 
 // The setup.exe under test, as a Windows path: $BSM_SETUP_UNDER_TEST (a Unix path) when set,
-// else the one built beside these tests.
+// else the one built beside these tests or, for the other edition, $BSM_TEST_FULL_SETUP.
 std::string SetupUnderTest();
 // True when the setup.exe under test is a 32-bit program (PE32).
 bool SetupIs32Bit();
@@ -23,7 +23,8 @@ bool SetupIs32Bit();
 // is a 32-bit program (its HKLM\SOFTWARE is WOW6432Node), else 0. Every registry helper below
 // uses it; a test that opens HKLM itself adds it to the access it asks for.
 REGSAM RegistryView(HKEY root);
-// True when these tests were built for the full edition.
+// True when the program under test is expected to be the full edition: $BSM_TEST_EDITION
+// ("demo" or "full"), or else the edition of the build these tests belong to.
 bool IsFullEdition();
 
 // The sample CD's drive and root ("D:\").
@@ -155,5 +156,30 @@ std::string LabelColour(HWND label);
 // is disabled and does neither; a menu that does both has handled everything posted to it
 // before. False after `timeoutMs`. Leaves the pointer on the Exit label.
 bool MenuAnswersThePointer(HWND menu, DWORD timeoutMs);
+
+// ---- A picture stored in setup.exe (by its resource name: "BACKGROUND", "GLYPH_INSTALL",
+// "GLYPH_DIRECTX", "GLYPH_EXIT"), unpacked by the form library's own loader as the program
+// unpacks it, and the colour of each of its pixels.
+class StoredPicture {
+ public:
+  explicit StoredPicture(const char* name);
+  ~StoredPicture();
+  StoredPicture(const StoredPicture&) = delete;
+  StoredPicture& operator=(const StoredPicture&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  // Whether `colour` lies, channel by channel, between the darkest and the brightest of the
+  // pixels around (x, y): what any smoothing filter makes of them.
+  bool Between(COLORREF colour, int x, int y) const;
+
+ private:
+  HMODULE program_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
 
 }  // namespace e2e
