@@ -12,7 +12,6 @@ constexpr char kFileNameAtDesign[] = "bob.exe";
 constexpr char kSucceeded[] = "Installation Successful!";
 constexpr char kIncomplete[] = "Installation incomplete";
 constexpr char kAborted[] = "Installation aborted";
-constexpr ULONGLONG kEntryRefreshMs = 100;
 
 forms::FormLayout Layout() {
   namespace id = ids::CopyDlg;
@@ -43,25 +42,26 @@ void TCopyDlg::ShowStart() {
   FileName.SetCaption(kFileNameAtDesign);
   ProgressBar.SetPosition(0);
   DoneBtn.SetEnabled(false);
-  entryShown_ = false;
   Repaint();
 }
 
-void TCopyDlg::ShowEntry(int index, int count, const std::string& entry, bool now) {
-  const ULONGLONG tick = GetTickCount64();
-  if (!now && entryShown_ && tick - entryShownAt_ < kEntryRefreshMs) return;
+void TCopyDlg::ShowEntry(int index, int count, const std::string& entry) {
   if (!entry.empty()) FileName.SetCaption(entry);
   UpdateWindow(FileName.Handle());  // the label paints its own background
   ProgressBar.SetPosition(
       bsm::ProgressPosition(static_cast<size_t>(index), static_cast<size_t>(count)));
-  entryShown_ = true;
-  entryShownAt_ = tick;
 }
 
 void TCopyDlg::ShowStep(const std::string& text) {
   Label1.SetVisible(false);
   FileName.SetCaption(text);
-  Repaint();
+  PaintChanges();
+}
+
+// What has changed is painted now, and only that: the run holds the thread, and a whole
+// dialog costs several times a label under Wine.
+void TCopyDlg::PaintChanges() {
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TCopyDlg::ShowAborted() {
@@ -71,8 +71,7 @@ void TCopyDlg::ShowAborted() {
 }
 
 void TCopyDlg::ShowFinished(bool complete) {
-  ProgressBar.SetPosition(100);
-  Repaint();
+  ProgressBar.SetPosition(100);  // painted at once
   // Shown when the dialog next paints, once the run has handed the thread back.
   FileName.SetCaption(complete ? kSucceeded : kIncomplete);
   DoneBtn.SetEnabled(true);

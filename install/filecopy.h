@@ -22,10 +22,9 @@ class TCopyDlg : public forms::TForm {
   // The look before any run ("Copying:" shown, the design file name, bar at 0, OK disabled),
   // painted whole at once: the run holds the thread from here on.
   void ShowStart();
-  // Entry `index` of `count` is being copied. Painting costs more than copying a small file
-  // (several times more under Wine), so only the file name and the bar are painted again, and at
-  // most ten times a second; `now` paints whatever the time (a message about this entry follows).
-  void ShowEntry(int index, int count, const std::string& entry, bool now = false);
+  // Entry `index` of `count` is being copied: its name and the bar are painted now, and nothing
+  // else (painting costs more than copying a small file; the run decides how often).
+  void ShowEntry(int index, int count, const std::string& entry);
   // A closing step of the run: its text in place of the file name, "Copying:" gone.
   void ShowStep(const std::string& text);
   // The run ended: the player may close the dialog.
@@ -33,8 +32,7 @@ class TCopyDlg : public forms::TForm {
   void ShowFinished(bool complete);
 
  private:
-  bool entryShown_ = false;
-  ULONGLONG entryShownAt_ = 0;
+  void PaintChanges();
 };
 
 extern TCopyDlg* CopyDlg;

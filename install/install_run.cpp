@@ -15,6 +15,7 @@
 #include "forms/dialogs.h"
 #include "forms/errors.h"
 #include "install/file_list.h"
+#include "install/file_name_pace.h"
 #include "install/filecopy.h"
 #include "install/install_plan.h"
 #include "install/installdir.h"
@@ -82,16 +83,71 @@ bsm::FilesBefore ListFilesBefore(const std::string& installDir,
   return before;
 }
 
+// A steady clock in milliseconds, for the pace of the file names.
+double NowMs() {
+  static const double perMs = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart) / 1000;
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) / perMs;
+}
+
+// What the copy needs to know of a source file before it starts, read with one call.
+struct SourceFile {
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  std::int64_t bytes = 0;
+};
+
+SourceFile Inspect(const std::string& source) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &data)) return {};
+  return {data.dwFileAttributes,
+          static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                    data.nFileSizeLow)};
+}
+
+// The file name on screen while one entry is copied: painted when the pace says so, before the
+// copy or from within it where the system reports progress.
+class EntryOnScreen {
+ public:
+  EntryOnScreen(bsm::FileNamePace& pace, int index, int count, const std::string& entry)
+      : pace_(pace), index_(index), count_(count), entry_(entry) {}
+  void Show() {
+    CopyDlg->ShowEntry(index_, count_, entry_);
+    pace_.Shown(NowMs());
+  }
+  void BeforeCopy(std::int64_t bytes) {
+    if (pace_.ShowBeforeCopy(NowMs(), bytes)) Show();
+  }
+  static DWORD CALLBACK Progress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
+                                 DWORD, DWORD, HANDLE, HANDLE, LPVOID self) {
+    auto* shown = static_cast<EntryOnScreen*>(self);
+    if (shown->pace_.ShowDuringCopy(NowMs())) shown->Show();
+    return PROGRESS_CONTINUE;
+  }
+
+ private:
+  bsm::FileNamePace& pace_;
+  int index_;
+  int count_;
+  const std::string& entry_;
+};
+
 // Copies one file and clears what attributes came with it; 0 or the system's error code.
-DWORD CopyOneFile(const std::string& target, const std::string& source) {
-  const DWORD sourceAttributes = GetFileAttributesA(source.c_str());
-  const DWORD error =
-      CopyFileA(source.c_str(), target.c_str(), FALSE) ? ERROR_SUCCESS : GetLastError();
+DWORD CopyOneFile(const std::string& target, const std::string& source, const SourceFile& from,
+                  EntryOnScreen& onScreen) {
+  const DWORD error = CopyFileExA(source.c_str(), target.c_str(), &EntryOnScreen::Progress,
+                                  &onScreen, nullptr, 0)
+                          ? ERROR_SUCCESS
+                          : GetLastError();
   // A read-only, hidden or system attribute from the CD must not stick to the installed copy.
   // A copy takes its source's attributes, so one from a source with the archive attribute
   // alone is right already; the call is saved there, as it costs a good part of a small
   // file's copy on some systems. After a failure it clears what may stand in a retry's way.
-  if (error != ERROR_SUCCESS || sourceAttributes != FILE_ATTRIBUTE_ARCHIVE) {
+  if (error != ERROR_SUCCESS || from.attributes != FILE_ATTRIBUTE_ARCHIVE) {
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
   }
   return error;
@@ -107,6 +163,13 @@ class TInstallForm::RunTrail {
     if (CreateDirectoryA(dir.c_str(), nullptr)) createdDirs_.push_back(dir);
   }
   void CreatedFile(const std::string& file) { createdFiles_.push_back(file); }
+  // True when this run made the folder `dir` (written with its trailing backslash).
+  bool Made(const std::string& dir) const {
+    for (const std::string& d : createdDirs_) {
+      if (bsm::WithTrailingBackslash(d) == dir) return true;
+    }
+    return false;
+  }
   void Undo() const {
     for (const std::string& f : createdFiles_) DeleteFileA(f.c_str());
     // Deepest first; a folder that holds anything else stays.
@@ -190,18 +253,25 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
   const ScopedFileList list;
   BuildFileList();
   const int count = FileList->Count();
-  const bsm::FilesBefore before = ListFilesBefore(InstallDir, FileList->Items());
+  // A folder this run made holds nothing yet: no need to look.
+  const bsm::FilesBefore before = trail.Made(InstallDir)
+                                      ? bsm::FilesBefore()
+                                      : ListFilesBefore(InstallDir, FileList->Items());
   // The CD's files lie beside the running program, whatever folder it was started in.
   const std::string cd = OwnFolder();
+  bsm::FileNamePace pace(NowMs());
   for (int i = 0; i < count; ++i) {
     const std::string& entry = (*FileList)[i];
-    CopyDlg->ShowEntry(i, count, entry);
+    EntryOnScreen onScreen(pace, i, count, entry);
     const std::string target = InstallDir + entry;
     const std::string source = cd + entry;
     const bool existed = before.MayHaveExisted(entry);
     for (;;) {
-      const DWORD error = CopyOneFile(target, source);
+      const SourceFile from = Inspect(source);
+      onScreen.BeforeCopy(from.bytes);
+      const DWORD error = CopyOneFile(target, source, from, onScreen);
       if (error == ERROR_SUCCESS) {
+        pace.Copied(from.bytes);
         if (!existed) trail.CreatedFile(target);
         ++outcome.copied;
         break;
@@ -209,7 +279,7 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a
       // broken file that was not there before this run is not the player's to keep.
       if (!existed) DeleteFileA(target.c_str());
-      CopyDlg->ShowEntry(i, count, entry, true);
+      onScreen.Show();  // the message that follows is about this entry
       const int answer = forms::MessageDlg(
           bsm::CopyFailedMessage(source, target, forms::SystemErrorText(error)),
           forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The install benchmark: in one Wine prefix, times the install's copy loop (setup.exe driven
-# through its dialogs from the sample CD) against a bare loop of CopyFileA over the same files,
-# and prints both times and their ratio. It measures; it never fails on a figure.
+# The install benchmark: in one Wine prefix, times the whole install run of setup.exe (driven
+# through its dialogs from the sample CD) phase by phase against a bare program that makes the
+# same system calls in the same order, and prints a table of medians, best times and ratios.
+# It measures; it never fails on a figure.
 #
-#   bash scripts/bench.sh [--rounds N]
+#   bash scripts/bench.sh [--rounds N]      (21 rounds when not given)
 #
 # Builds what it needs (presets native and win64, or the folders BSM_NATIVE_BUILD and
 # BSM_WIN64_BUILD), lays out the sample CD, starts the Wine bench (BSM_BENCH_DIR, default
@@ -24,7 +25,7 @@ configure() {  # preset, folder
 configure native "$native"
 configure win64 "$win64"
 cmake --build "$native" --target mkcd >/dev/null
-cmake --build "$win64" --target setup install_bench bsmw_stub dxsetup_stub >/dev/null
+cmake --build "$win64" --target setup install_bench bare_install bsmw_stub dxsetup_stub >/dev/null
 
 BSM_BENCH_DIR=${BSM_BENCH_DIR:-build/bench-install}
 BSM_DISPLAY=${BSM_DISPLAY:-:89}

@@ -72,71 +72,34 @@ wait_for_window() {
 }
 
 
-close_setup() {
-  "$BSM_WINE64" taskkill /im setup.exe </dev/null >/dev/null 2>&1 || true
-  for ((i = 0; i < 50; i++)); do
-    [[ -f $setup_exit_file ]] && break
-    sleep 0.2
+# The walk of an install through setup.exe's windows, as a player makes it (tools/walk, the
+# code the install benchmark drives the program with): it starts setup.exe from D:\ itself and
+# leaves it by Exit. Each picture it asks for is cut from the screen where it says the window
+# is and saved as build/screens/NAME$suffix.png.
+#   walk SUFFIX [--until-destination] [--big-copy]
+walk() {
+  local suffix=$1 line kind rest name x y w h caption code=""
+  shift
+  # Its lines are read up to the last one, not to the end of the pipe: the shell window that an
+  # install opens inherits the pipe and may hold it open for a while.
+  coproc walker { "$BSM_WINE64" build/win64/install_walk.exe --pictures "$@" 2>>"$BSM_BENCH_DIR/walk.log"; echo "end $?"; }
+  while IFS= read -r -t 600 -u "${walker[0]}" line; do
+    kind=${line%% *} rest=${line#* }
+    case $kind in
+      picture)
+        read -r name x y w h caption <<<"$rest"
+        bsm_screenshot "$screens/$name$suffix.png" "${w}x${h}+${x}+${y}"
+        log "$caption: $screens/$name$suffix.png"
+        echo >&"${walker[1]}" ;;
+      log) log "$rest" ;;
+      exit) log "setup.exe ended with exit code $rest" ;;
+      end) code=$rest; break ;;
+    esac
   done
-  if [[ -f $setup_exit_file ]]; then
-    log "setup.exe ended with exit code $(<"$setup_exit_file")"
-  else
-    log "setup.exe did not close; the bench's stop ends it"
+  if [[ $code != 0 ]]; then
+    grep -v '^wine: ' "$BSM_BENCH_DIR/walk.log" | tail -n 5 >&2
+    return 1
   fi
-}
-
-# The UI driver, run on the bench.
-uidriver() {
-  "$BSM_WINE64" build/win64/uidriver.exe --timeout 60000 "$@" </dev/null
-}
-
-# Walks a whole demo install through the dialogs as a player would, with a picture of each
-# step: the destination dialog, the copy dialog while it copies and when it is done, and the
-# menu afterwards. A copy of 30 MB is over in a blink, so for the walk two files of the CD that
-# follow each other are made big (sparse): the copy dialog shows the second while it copies.
-walk_install() {
-  local first=$BSM_CD_DIR/sfx/TAP.sfx second=$BSM_CD_DIR/sfx/ORDERS.sfx f big=no
-  # A disc cannot be changed: from the image the copy is seen wherever it is.
-  [[ ${BSM_CD_IMAGE_MOUNTED:-0} == 1 ]] || big=yes
-  if [[ $big == yes ]]; then
-    for f in "$first" "$second"; do cp "$f" "$f.keep"; done
-    truncate -s 200M "$first"
-    truncate -s 1G "$second"
-  fi
-  uidriver click "$main_caption" 104 >/dev/null  # the Install item's button
-  uidriver wait-window "Installation Directory" >/dev/null || { echo "no destination dialog" >&2; return 1; }
-  sleep 0.5
-  shot "Installation Directory" "$screens/destination.png"
-  uidriver click "Installation Directory" 103 >/dev/null  # OK
-  if [[ $big == yes ]]; then
-    uidriver wait-text "Copying Files" 101 'sfx\ORDERS.sfx' 120000 >/dev/null || true
-  else
-    uidriver wait-window "Copying Files" >/dev/null || true
-  fi
-  shot "Copying Files" "$screens/copying.png"
-  uidriver wait-enabled "Copying Files" 103 120000 >/dev/null || { echo "the install did not finish" >&2; return 1; }
-  # The shell shows the new Start-menu group in a window of its own; close it to see the rest.
-  uidriver wait-window "Brassmoor Demo" 10000 >/dev/null && uidriver close "Brassmoor Demo" >/dev/null
-  sleep 1
-  shot "Copying Files" "$screens/copy-done.png"
-  log "the copy dialog reads: $(uidriver text "Copying Files" 101)"
-  uidriver click "Copying Files" 103 >/dev/null
-  uidriver wait-gone "Copying Files" >/dev/null || true
-  sleep 0.5
-  shot "$main_caption" "$screens/menu-after.png"
-  # The big files go, on the CD and in the install.
-  [[ $big == yes ]] || return 0
-  for f in "$first" "$second"; do mv "$f.keep" "$f"; done
-  rm -f "$WINEPREFIX/drive_c/Program Files/Bsm/sfx/TAP.sfx" "$WINEPREFIX/drive_c/Program Files/Bsm/sfx/ORDERS.sfx"
-}
-
-# A picture of a window (its frame included), cut from the screen where the UI driver says the
-# window is.
-shot() {
-  local caption=$1 file=$2 x y w h
-  IFS=, read -r x y w h < <(uidriver rect "$caption" | awk '$1 == "window" { print $2 }')
-  bsm_screenshot "$file" "${w}x${h}+${x}+${y}"
-  log "$caption: $file"
 }
 
 # The main menu and the destination dialog at `dpi`, before anything is installed (the menu
@@ -144,15 +107,7 @@ shot() {
 pictures_at_dpi() {
   local dpi=$1
   bash scripts/winebench.sh dpi "$dpi"
-  start_setup
-  wait_for_window "$main_caption" 30 >/dev/null || { echo "the main window did not appear at $dpi DPI" >&2; return 1; }
-  sleep 1
-  shot "$main_caption" "$screens/menu-${dpi}dpi.png"
-  uidriver click "$main_caption" 104 >/dev/null  # the Install item's button
-  uidriver wait-window "Installation Directory" >/dev/null || { echo "no destination dialog at $dpi DPI" >&2; return 1; }
-  sleep 0.5
-  shot "Installation Directory" "$screens/destination-${dpi}dpi.png"
-  close_setup
+  walk "-${dpi}dpi" --until-destination || { echo "the walk to the destination dialog failed at $dpi DPI" >&2; return 1; }
   bash scripts/winebench.sh dpi 96
 }
 
@@ -198,16 +153,17 @@ if [[ $display_mode == virtual ]]; then
   pictures_at_dpi 144
 fi
 log "$program setup.exe from D:\\"
-start_setup
-id=$(wait_for_window "$main_caption" 30) || { echo "the main window did not appear (see $BSM_BENCH_DIR/setup.log)" >&2; exit 1; }
-sleep 1  # let it finish painting
-
 if [[ $display_mode == user ]]; then
+  start_setup
+  wait_for_window "$main_caption" 30 >/dev/null || { echo "the main window did not appear (see $BSM_BENCH_DIR/setup.log)" >&2; exit 1; }
   log "setup.exe is running on $DISPLAY; close it to finish"
   wait
   log "setup.exe ended with exit code $(<"$setup_exit_file")"
 else
-  shot "$main_caption" "$screens/menu.png"
-  walk_install
-  close_setup
+  # A copy of 30 MB is over in a blink: for the walk two files of the CD that follow each other
+  # are made big (sparse), so that the copy dialog is seen while it copies the second. A disc
+  # cannot be changed: from the image the copy is seen wherever it is.
+  big=(--big-copy)
+  [[ ${BSM_CD_IMAGE_MOUNTED:-0} == 1 ]] && big=()
+  walk "" "${big[@]}"
 fi

@@ -444,6 +444,44 @@ TEST_F(Install, ClosingTheCopyDialogWhileItCopiesLetsTheRunFinish) {
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
 }
 
+// A big file late in the list, after a quick burst of small ones: the copy dialog names it
+// for as long as it is being copied, not a small file before it whose name was painted last.
+// The name is set before the copy makes the target, so every look while the target is
+// part-way must read it.
+TEST_F(Install, BigFileAfterManySmallOnesIsNamedWhileItIsCopied) {
+  constexpr std::int64_t kBig = 256ll * 1024 * 1024;
+  const std::vector<std::string> entries = bsm::Manifest(kIsDemo, false);
+  ASSERT_GE(entries.size(), 50u);
+  const std::string big = entries[entries.size() - 2];
+  GrowOnCd(big, kBig);
+  const std::string target = kInstallDir + big;
+
+  HWND menuWindow = StartFromCd();
+  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
+  ASSERT_TRUE(ui::WaitUntil([&] { return FileSize(target) >= 0; }, kWaitMs)) << "the run never began " << big;
+  int looks = 0;
+  std::vector<std::string> otherNames;
+  for (std::int64_t size = FileSize(target); size >= 0 && size < kBig; size = FileSize(target)) {
+    const std::string shown = ui::Text(fileName);
+    // The size again: a name read after the copy was over tells nothing.
+    if (FileSize(target) >= kBig) break;
+    ++looks;
+    if (shown != big) otherNames.push_back(shown);
+    Sleep(1);
+  }
+  EXPECT_GT(looks, 0) << "the big copy was over before it could be looked at";
+  EXPECT_TRUE(otherNames.empty()) << "while " << big << " was copied the dialog named " << otherNames.front()
+                                  << " (" << otherNames.size() << " of " << looks << " looks)";
+
+  WaitForRunEnd(copyDlg);
+  EXPECT_EQ(ListFiles(kInstallDir), OnDisk(entries));
+  EXPECT_EQ(FileSize(target), kBig);
+  ExpectGroupWindowClosed();
+  CloseCopyDialog(copyDlg);
+  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+}
+
 // A file that cannot be copied: the Error box with Abort, Retry and Ignore, and what each
 // answer leads to.
 TEST_F(Install, CopyFailureAbortUndoesTheRun) {

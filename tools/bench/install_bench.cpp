@@ -1,43 +1,62 @@
-// Times the install's copy loop against a bare loop of the system's copy call over the same
-// files, in one Wine prefix and one run. Not a test: it prints what it measures.
+// Times the whole install run phase by phase against a bare program that makes the same system
+// calls in the same order with nothing else, in one Wine prefix and one run. Not a test: it
+// prints what it measures.
 //
-//   install_bench.exe [--rounds N]
+//   install_bench.exe [--rounds N]      (21 rounds when not given)
 //
-// Needs the sample CD as drive D: with the setup.exe to measure on it. Each round starts that
-// setup.exe from the CD, drives its install through the dialogs into C:\bsm-bench\ui and times
-// the copy loop from outside: from the moment the copy dialog names the first file to the
-// moment it moves on to the Start menu. Then it copies the same manifest entries from D:\ into
-// C:\bsm-bench\bare with nothing but CopyFileA, in a process of its own like the install, and
-// times that. It prints the medians, the best times and their ratios (install / bare); the
-// install adds no copying work of its own, so the ratios should stay close to 1.
+// Needs the sample CD as drive D: with the setup.exe to measure on it, and bare_install.exe
+// beside this program. Each round walks setup.exe from the CD through its dialogs (the walk of
+// scripts/run.sh) into C:\bsm-bench\ui, and runs bare_install.exe into C:\bsm-bench\bare; which
+// goes first alternates. Both are watched the same way, from outside: from the moment the
+// watcher lets the run go (OK posted to the destination dialog; the bare program's start event
+// set, once it is up and idle) it polls, in order, for what each phase leaves behind:
+//
+//   first look          the install folder: the copy dialog shown and painted, the first folder
+//   folders             the last subfolder
+//   free-space test     the first file copied (the test, and what comes before the first copy)
+//   copy loop           the last file whole
+//   group folder        the Start-menu group
+//   game link ...       each shortcut of the group, in the order they are made; a link is there
+//                       when the shell writes it, and what the shell does after that (Wine
+//                       starts its menu builder and waits for it) falls into the next phase
+//   window, notification  the record's key: the shell asked for its window on the group, and
+//                       told of the change, then the key made. Neither call leaves a trace of
+//                       its own before the key, and under Wine the window itself shows a few
+//                       seconds after the run (a new explorer process): its time is printed
+//                       apart, from the run's start
+//   record              the record's last value
+//   closing word        "Installation Successful!" in the copy dialog (or the bare window)
+//
+// It prints, phase by phase and for the whole run, the median and the best of each side over
+// the rounds and their ratios (install / bare).
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "e2e_support.h"
 #include "install/filecopy_ids.h"
-#include "install/installdir_ids.h"
 #include "install/manifest.h"
-#include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
+#include "walk.h"
 
 namespace {
 
 namespace ui = bsm::ui;
 
-using e2e::kCdRoot;
-
 constexpr DWORD kWaitMs = 60000;
 constexpr char kBenchDir[] = "C:\\bsm-bench";
 constexpr char kUiDir[] = "C:\\bsm-bench\\ui";
 constexpr char kBareDir[] = "C:\\bsm-bench\\bare";
-// What the copy dialog's file label holds before a run names a file.
-constexpr char kFileNameAtDesign[] = "bob.exe";
+constexpr char kBareCopyCaption[] = "Bare copy";
+// How long each side is left alone before its run is let go: what its start or the round
+// before set off (painting, the shell window closing) is over by then.
+constexpr DWORD kSettleMs = 300;
 
 double Now() {
   static const double frequency = [] {
@@ -50,24 +69,96 @@ double Now() {
   return static_cast<double>(c.QuadPart) / frequency;
 }
 
-HWND Need(HWND hwnd, const std::string& what) {
-  if (!hwnd) throw std::runtime_error("no " + what);
-  return hwnd;
+// A pause between two looks of the watcher: a quarter of a millisecond (Sleep(1) takes more
+// than one), so that a short phase is still told from the next.
+void Pause() {
+  using Delay = LONG(NTAPI*)(BOOLEAN, PLARGE_INTEGER);
+  static const auto delay = reinterpret_cast<Delay>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDelayExecution")));
+  LARGE_INTEGER interval;
+  interval.QuadPart = -2500;  // 100-ns units, relative
+  if (delay) {
+    delay(FALSE, &interval);
+  } else {
+    Sleep(1);
+  }
 }
 
-// The window's text as the system stores it: never waits for the busy program.
-std::string StoredText(HWND hwnd) {
-  char text[512] = "";
-  GetWindowTextA(hwnd, text, sizeof text);
-  return text;
+using bsm::walk::FindAnyWindow;
+using bsm::walk::StoredText;
+
+struct Phase {
+  const char* name;
+  std::function<bool()> reached;
+};
+
+// What a run into `dir` leaves, phase by phase, in the order it leaves it; `label` is the
+// window whose text says the run is over.
+std::vector<Phase> PhasesOf(const std::string& dir, bool isDemo, HWND label) {
+  const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
+  const std::string first = dir + "\\" + entries.front();
+  const std::string last = dir + "\\" + entries.back();
+  const std::int64_t lastSize = e2e::FileSize(std::string(e2e::kCdRoot) + entries.back());
+  const std::string group = e2e::GroupFolder(isDemo);
+  const std::string groupName = e2e::GameName(isDemo);
+  auto file = [](const std::string& path) { return [path] { return e2e::FileExists(path); }; };
+  return {
+      {"first look", [dir] { return e2e::DirExists(dir); }},
+      {"folders", [sfx = dir + "\\sfx"] { return e2e::DirExists(sfx); }},
+      {"free-space test", file(first)},
+      {"copy loop", [last, lastSize] { return e2e::FileSize(last) == lastSize; }},
+      {"group folder", [group] { return e2e::DirExists(group); }},
+      {"game link", file(group + "\\" + groupName + ".lnk")},
+      {"internet shortcut", file(group + "\\" + e2e::kInternetShortcutFile)},
+      {"uninstall link", file(group + "\\Uninstall.lnk")},
+      {"readme link", file(group + "\\readme.lnk")},
+      {"walk-through link", file(group + "\\Walk Through.lnk")},
+      {"window, notification", [] { return e2e::RecordExists(); }},
+      {"record",
+       [] {
+         return e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName")
+             .has_value();
+       }},
+      {"closing word", [label] { return StoredText(label) == e2e::kSucceeded; }},
+  };
 }
 
-// What a round leaves: the two copies, the record, the group and the shell's window on it.
+// The lengths of the phases of a run let go at `start`, then the time from the start until the
+// shell's window on the group shows; in seconds.
+std::vector<double> Watch(double start, const std::vector<Phase>& phases, bool isDemo) {
+  std::vector<double> lengths;
+  double previous = start;
+  const double deadline = start + kWaitMs / 1000.0;
+  for (const Phase& phase : phases) {
+    while (!phase.reached()) {
+      if (Now() > deadline)
+        throw std::runtime_error(std::string("the run did not get past ") + phase.name);
+      Pause();
+    }
+    const double now = Now();
+    lengths.push_back(now - previous);
+    previous = now;
+  }
+  const std::string groupName = e2e::GameName(isDemo);
+  auto windowShown = [&groupName] {
+    for (HWND w : ui::FindWindows(0)) {
+      if (StoredText(w) == groupName) return true;
+    }
+    return false;
+  };
+  while (!windowShown()) {
+    if (Now() > deadline) throw std::runtime_error("the shell's window on the group did not show");
+    Pause();
+  }
+  lengths.push_back(Now() - start);
+  return lengths;
+}
+
+// What a round leaves: the two installs, the record, the group and the shell's window on it.
 void CleanUp() {
   for (const bool demo : {true, false}) {
-    for (HWND w : ui::FindWindows(0)) {
-      if (StoredText(w) == e2e::GameName(demo)) PostMessageA(w, WM_CLOSE, 0, 0);
-    }
+    e2e::CloseFolderWindows(e2e::GameName(demo));
+    ui::WaitForWindowGone(e2e::GameName(demo), 0, kWaitMs);
     e2e::RemoveTree(e2e::GroupFolder(demo));
   }
   e2e::DeleteRecord();
@@ -75,134 +166,60 @@ void CleanUp() {
   e2e::RemoveTree(kBareDir);
 }
 
-// A window of the process with this caption, shown or hidden.
-HWND FindAnyWindow(DWORD pid, const std::string& caption) {
-  struct Search {
-    DWORD pid;
-    const std::string& caption;
-    HWND found;
-  } search{pid, caption, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        if (ui::WindowPid(w) == s->pid && StoredText(w) == s->caption) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+// One install through the program's dialogs into kUiDir; the edition it installed.
+std::vector<double> InstallRound(bool* isDemo = nullptr) {
+  bsm::walk::InstallWalk walk(kWaitMs);
+  walk.OpenDestination();
+  walk.SetDestination(kUiDir);
+  if (isDemo) *isDemo = walk.IsDemo();
+  const auto phases = PhasesOf(kUiDir, walk.IsDemo(), walk.FileNameLabel());
+  Sleep(kSettleMs);
+  const double start = Now();
+  walk.Confirm();
+  const std::vector<double> lengths = Watch(start, phases, walk.IsDemo());
+  walk.WaitForEnd();
+  if (!walk.CloseGroupWindow())
+    std::fprintf(stderr, "install_bench: the shell's window on the group did not go\n");
+  walk.CloseCopyDialog();
+  if (walk.Exit() != 0) throw std::runtime_error("setup.exe did not end with 0");
+  return lengths;
 }
 
-struct UiRound {
-  double copyLoop = 0;  // first file named .. Start-menu step begins
-  double wholeRun = 0;  // OK pressed .. "Installation ..." with OK usable
-  bool isDemo = true;
+struct Event {
+  std::string name;
+  HANDLE handle;
+  explicit Event(const std::string& what)
+      : name("bsm-bench-" + what + "-" + std::to_string(GetCurrentProcessId())),
+        handle(CreateEventA(nullptr, TRUE, FALSE, name.c_str())) {
+    if (!handle) throw std::runtime_error("cannot make the event " + name);
+  }
+  ~Event() { CloseHandle(handle); }
 };
 
-// One install through the program's dialogs into kUiDir.
-UiRound InstallThroughTheUi() {
-  ui::Process setup = ui::Process::Start(std::string(kCdRoot) + "setup.exe", kCdRoot);
-  HWND menu = Need(ui::WaitForWindow(e2e::kMenuCaption, setup.Pid(), kWaitMs), "main window");
-  // The copy dialog exists, hidden, from the start: its file label is watched from before
-  // the run begins, so no change is missed.
-  HWND copyDlg = Need(FindAnyWindow(setup.Pid(), e2e::kCopyCaption), "copy dialog");
-  HWND fileName = Need(GetDlgItem(copyDlg, ids::CopyDlg::FileName), "file label");
-  HWND done = Need(GetDlgItem(copyDlg, ids::CopyDlg::DoneBtn), "copy dialog's OK");
-
-  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-  HWND destination = Need(ui::WaitForWindow(e2e::kDestinationCaption, setup.Pid(), kWaitMs), "destination dialog");
-  UiRound round;
-  round.isDemo = !ui::IsVisible(ui::Control(destination, ids::GetInstallDirs::FullInstall));
-  ui::SetEditText(ui::Control(destination, ids::GetInstallDirs::Destination), kUiDir);
-
-  // Posted, so that this thread is free to watch from the first moment.
-  const double pressed = Now();
-  PostMessageA(ui::Control(destination, ids::GetInstallDirs::OKButton), BM_CLICK, 0, 0);
-  const std::vector<std::string> entries = bsm::Manifest(round.isDemo, false);
-  auto isEntry = [&](const std::string& text) {
-    return std::find(entries.begin(), entries.end(), text) != entries.end();
-  };
-  double first = 0, last = 0;
-  const double deadline = pressed + kWaitMs / 1000.0;
-  while (Now() < deadline) {
-    const std::string text = StoredText(fileName);
-    if (first == 0 && isEntry(text)) first = Now();
-    if (first != 0 && !isEntry(text) && text != kFileNameAtDesign) {
-      last = Now();
-      break;
-    }
-    Sleep(1);
-  }
-  if (first == 0 || last == 0) throw std::runtime_error("the copy loop was not seen to end");
-  if (!ui::WaitUntil([&] { return IsWindowEnabled(done) != FALSE; }, kWaitMs)) {
-    throw std::runtime_error("the install did not end; it reads \"" + StoredText(fileName) + "\"");
-  }
-  round.wholeRun = Now() - pressed;
-  round.copyLoop = last - first;
-
-  // The shell's window on the new group: closed, so that no explorer is left behind.
-  if (!e2e::CloseGroupWindow(round.isDemo, kWaitMs)) {
-    std::fprintf(stderr, "install_bench: the shell's window on the group did not show, or did not go\n");
-  }
-  ui::ClickButton(done);
-  ui::WaitForWindowGone(copyDlg, kWaitMs);
-  ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
-  if (setup.WaitExit(kWaitMs) != 0u) throw std::runtime_error("setup.exe did not end with 0");
-  return round;
-}
-
-constexpr char kBareTimeFile[] = "C:\\bsm-bench\\bare-seconds.txt";
-
-// The bare loop itself, run in a process of its own (install_bench.exe --bare-loop demo|full):
-// the same entries, copied with nothing but CopyFileA into kBareDir; the time goes to
-// kBareTimeFile.
-int RunBareLoop(bool isDemo) {
-  const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
-  const std::string dir = std::string(kBareDir) + "\\";
-  CreateDirectoryA(kBenchDir, nullptr);
-  CreateDirectoryA(kBareDir, nullptr);
-  for (const char* sub : {"Music", "Ads", "sfx"}) CreateDirectoryA((dir + sub).c_str(), nullptr);
-  // The install's loop runs in a program that has been up for a while: let this one's start
-  // (and what the system does about a new process) be over first.
-  Sleep(500);
-  const double start = Now();
-  for (const std::string& entry : entries) {
-    if (!CopyFileA((std::string(kCdRoot) + entry).c_str(), (dir + entry).c_str(), FALSE)) {
-      std::fprintf(stderr, "install_bench: CopyFileA failed on %s\n", entry.c_str());
-      return 1;
-    }
-  }
-  const double took = Now() - start;
-  FILE* out = std::fopen(kBareTimeFile, "w");
-  if (!out) return 1;
-  std::fprintf(out, "%.6f\n", took);
-  std::fclose(out);
-  return 0;
-}
-
-// Starts the bare loop in a process of its own and watches, as it watches the install: the
-// copying runs in another process than the watcher in both cases, with the same polling
-// beside it.
-double BareCopyLoop(bool isDemo) {
+// The same install by bare_install.exe into kBareDir, watched the same way.
+std::vector<double> BareRound(bool isDemo) {
   char self[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  DeleteFileA(kBareTimeFile);
-  ui::Process copier = ui::Process::Start(std::string("\"") + self + "\" --bare-loop " +
-                                          (isDemo ? "demo" : "full"));
-  const double deadline = Now() + kWaitMs / 1000.0;
-  while (copier.IsRunning() && Now() < deadline) {
-    StoredText(GetDesktopWindow());
-    Sleep(1);
-  }
-  if (copier.WaitExit(kWaitMs) != 0u) throw std::runtime_error("the bare loop failed");
-  double took = 0;
-  FILE* in = std::fopen(kBareTimeFile, "r");
-  const bool read = in && std::fscanf(in, "%lf", &took) == 1;
-  if (in) std::fclose(in);
-  if (!read) throw std::runtime_error("the bare loop left no time");
-  return took;
+  std::string program = self;
+  program = program.substr(0, program.find_last_of('\\') + 1) + "bare_install.exe";
+  const Event ready("ready"), go("go"), quit("quit");
+  ui::Process bare =
+      ui::Process::Start("\"" + program + "\" " + kBareDir + " " + (isDemo ? "demo" : "full") +
+                         " " + ready.name + " " + go.name + " " + quit.name);
+  if (WaitForSingleObject(ready.handle, kWaitMs) != WAIT_OBJECT_0)
+    throw std::runtime_error("the bare program did not start");
+  HWND copyWindow = FindAnyWindow(bare.Pid(), kBareCopyCaption);
+  if (!copyWindow) throw std::runtime_error("the bare program has no copy window");
+  const auto phases = PhasesOf(kBareDir, isDemo, GetDlgItem(copyWindow, ids::CopyDlg::FileName));
+  Sleep(kSettleMs);
+  const double start = Now();
+  SetEvent(go.handle);
+  const std::vector<double> lengths = Watch(start, phases, isDemo);
+  if (!e2e::CloseGroupWindow(isDemo, kWaitMs))
+    std::fprintf(stderr, "install_bench: the shell's window on the group did not go\n");
+  SetEvent(quit.handle);
+  if (bare.WaitExit(kWaitMs) != 0u) throw std::runtime_error("the bare program did not end with 0");
+  return lengths;
 }
 
 double Median(std::vector<double> v) {
@@ -211,11 +228,12 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--bare-loop") return RunBareLoop(std::string(argv[2]) == "demo");
-  int rounds = 9;
+  int rounds = 21;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
@@ -227,43 +245,60 @@ int main(int argc, char** argv) {
   try {
     CleanUp();
     CreateDirectoryA(kBenchDir, nullptr);
-    // A first install warms the caches and tells the edition; it is not counted.
-    const bool isDemo = InstallThroughTheUi().isDemo;
-    const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
+    // A first run of each warms the caches and tells the edition; it is not counted.
+    bool isDemo = true;
+    InstallRound(&isDemo);
     CleanUp();
-    BareCopyLoop(isDemo);
+    BareRound(isDemo);
     CleanUp();
 
-    std::vector<double> installs, bares, wholes, ratios;
-    std::printf("install copy loop vs bare CopyFileA loop, %zu files from D:\\ to C:\\ (%s edition)\n",
-                entries.size(), isDemo ? "demo" : "full");
-    std::printf("round  install copy loop  bare loop  ratio  whole install run\n");
+    const std::vector<Phase> names = PhasesOf(kUiDir, isDemo, nullptr);
+    const size_t n = names.size();
+    // install[p][r], bare[p][r], in ms; then the whole run and the shell's window.
+    std::vector<std::vector<double>> install(n + 2), bare(n + 2);
+    auto keep = [n](std::vector<std::vector<double>>& into, const std::vector<double>& lengths) {
+      double whole = 0;
+      for (size_t p = 0; p < n; ++p) {
+        into[p].push_back(lengths[p] * 1000);
+        whole += lengths[p] * 1000;
+      }
+      into[n].push_back(whole);
+      into[n + 1].push_back(lengths[n] * 1000);
+    };
+    std::printf(
+        "The install run phase by phase: setup.exe (%s edition, %zu files) against a bare program "
+        "making\n"
+        "the same system calls, %d rounds\n",
+        isDemo ? "demo" : "full", bsm::Manifest(isDemo, false).size(), rounds);
+    std::printf("round  whole run: install  bare    ratio\n");
     for (int r = 1; r <= rounds; ++r) {
-      // Each round pairs the two loops close in time; which goes first alternates.
-      double bare = 0;
-      if (r % 2 == 0) bare = BareCopyLoop(isDemo);
-      const UiRound u = InstallThroughTheUi();
-      if (r % 2 != 0) bare = BareCopyLoop(isDemo);
+      // Each round pairs the two runs close in time; which goes first alternates.
+      std::vector<double> b;
+      if (r % 2 == 0) b = BareRound(isDemo);
       CleanUp();
-      ratios.push_back(u.copyLoop / bare);
-      installs.push_back(u.copyLoop);
-      bares.push_back(bare);
-      wholes.push_back(u.wholeRun);
-      std::printf("%5d  %15.1f ms  %6.1f ms  %5.2f  %14.1f ms\n", r, u.copyLoop * 1000, bare * 1000,
-                  u.copyLoop / bare, u.wholeRun * 1000);
+      const std::vector<double> u = InstallRound();
+      CleanUp();
+      if (r % 2 != 0) b = BareRound(isDemo);
+      CleanUp();
+      keep(install, u);
+      keep(bare, b);
+      std::printf("%5d  %15.1f ms  %6.1f ms  %5.2f\n", r, install[n].back(), bare[n].back(),
+                  install[n].back() / bare[n].back());
       std::fflush(stdout);
     }
-    const double install = Median(installs), bare = Median(bares);
-    const double installMin = *std::min_element(installs.begin(), installs.end());
-    const double bareMin = *std::min_element(bares.begin(), bares.end());
-    std::printf("install copy loop: median %.1f ms, best %.1f ms\n", install * 1000, installMin * 1000);
-    std::printf("bare CopyFileA loop: median %.1f ms, best %.1f ms\n", bare * 1000, bareMin * 1000);
-    std::printf("whole install run (OK to \"Installation Successful!\"): median %.1f ms\n",
-                Median(wholes) * 1000);
-    std::printf("ratio install / bare: %.3f of the medians, %.3f of the best (target <= 1.10); "
-                "the rounds' own ratios have the median %.3f\n",
-                install / bare, installMin / bareMin, Median(ratios));
-    DeleteFileA(kBareTimeFile);
+    std::printf("\n%-20s %21s %21s %13s\n", "", "install (ms)", "bare (ms)", "install / bare");
+    std::printf("%-20s %10s %10s %10s %10s %6s %6s\n", "phase", "median", "best", "median", "best",
+                "median", "best");
+    auto row = [&](const char* name, size_t p) {
+      const double um = Median(install[p]), ub = Best(install[p]), bm = Median(bare[p]),
+                   bb = Best(bare[p]);
+      std::printf("%-20s %10.2f %10.2f %10.2f %10.2f %6.2f %6.2f\n", name, um, ub, bm, bb,
+                  bm > 0 ? um / bm : 0.0, bb > 0 ? ub / bb : 0.0);
+    };
+    for (size_t p = 0; p < n; ++p) row(names[p].name, p);
+    row("whole run", n);
+    std::printf("\nafter the run:\n");
+    row("window shows", n + 1);
     RemoveDirectoryA(kBenchDir);
     return 0;
   } catch (const std::exception& e) {

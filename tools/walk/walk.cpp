@@ -1,0 +1,134 @@
+#include "walk.h"
+
+#include <stdexcept>
+
+#include "e2e_support.h"
+#include "install/filecopy_ids.h"
+#include "install/installdir_ids.h"
+#include "menu/install_ids.h"
+
+namespace bsm::walk {
+namespace {
+
+HWND Need(HWND hwnd, const std::string& what) {
+  if (!hwnd) throw std::runtime_error("no " + what);
+  return hwnd;
+}
+
+}  // namespace
+
+std::string StoredText(HWND hwnd) {
+  char text[512] = "";
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+HWND FindAnyWindow(DWORD pid, const std::string& caption) {
+  struct Search {
+    DWORD pid;
+    const std::string& caption;
+    HWND found;
+  } search{pid, caption, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        if (ui::WindowPid(w) == s->pid && StoredText(w) == s->caption) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+InstallWalk::InstallWalk(DWORD timeoutMs)
+    : timeoutMs_(timeoutMs),
+      setup_(ui::Process::Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot)) {
+  menu_ = Need(ui::WaitForWindow(e2e::kMenuCaption, Pid(), timeoutMs_), "main window");
+  copyDialog_ = Need(FindAnyWindow(Pid(), e2e::kCopyCaption), "copy dialog");
+}
+
+HWND InstallWalk::FileNameLabel() const {
+  return Need(GetDlgItem(copyDialog_, ids::CopyDlg::FileName), "file label in the copy dialog");
+}
+
+HWND InstallWalk::DoneButton() const {
+  return Need(GetDlgItem(copyDialog_, ids::CopyDlg::DoneBtn), "OK in the copy dialog");
+}
+
+HWND InstallWalk::OpenDestination() {
+  ui::ClickButton(Need(ui::Control(menu_, ids::InstallForm::BsmInstall), "Install item"));
+  destination_ =
+      Need(ui::WaitForWindow(e2e::kDestinationCaption, Pid(), timeoutMs_), "destination dialog");
+  isDemo_ = !ui::IsVisible(ui::Control(destination_, ids::GetInstallDirs::FullInstall));
+  return destination_;
+}
+
+std::string InstallWalk::DestinationText() const {
+  return ui::Text(
+      Need(ui::Control(destination_, ids::GetInstallDirs::Destination), "destination box"));
+}
+
+void InstallWalk::SetDestination(const std::string& dir) {
+  ui::SetEditText(
+      Need(ui::Control(destination_, ids::GetInstallDirs::Destination), "destination box"), dir);
+}
+
+void InstallWalk::Confirm() {
+  PostMessageA(Need(ui::Control(destination_, ids::GetInstallDirs::OKButton),
+                    "OK in the destination dialog"),
+               BM_CLICK, 0, 0);
+}
+
+void InstallWalk::Cancel() {
+  PostMessageA(Need(ui::Control(destination_, ids::GetInstallDirs::Button2),
+                    "Cancel in the destination dialog"),
+               BM_CLICK, 0, 0);
+  const auto question = ui::WaitForMessageBox(Pid(), timeoutMs_);
+  if (!question || question->text != e2e::kAbortQuestion)
+    throw std::runtime_error("no question whether to abort");
+  if (!ui::AnswerMessageBox(*question, IDYES, timeoutMs_))
+    throw std::runtime_error("the question would not go");
+  if (!ui::WaitForWindowGone(destination_, timeoutMs_))
+    throw std::runtime_error("the destination dialog stayed");
+}
+
+void InstallWalk::WaitForCopyDialog() {
+  if (!ui::WaitUntil([&] { return ui::IsVisible(copyDialog_); }, timeoutMs_)) {
+    throw std::runtime_error("the copy dialog did not show");
+  }
+}
+
+void InstallWalk::WaitForEntry(const std::string& entry) {
+  if (!ui::WaitUntil([&] { return CopyDialogText() == entry; }, timeoutMs_)) {
+    throw std::runtime_error("the copy dialog never named " + entry + "; it reads \"" +
+                             CopyDialogText() + "\"");
+  }
+}
+
+void InstallWalk::WaitForEnd() {
+  HWND done = DoneButton();
+  if (!ui::WaitUntil([&] { return IsWindowEnabled(done) != FALSE; }, timeoutMs_)) {
+    throw std::runtime_error("the install did not end; it reads \"" + CopyDialogText() + "\"");
+  }
+}
+
+std::string InstallWalk::CopyDialogText() const { return StoredText(FileNameLabel()); }
+
+bool InstallWalk::CloseGroupWindow() { return e2e::CloseGroupWindow(isDemo_, timeoutMs_); }
+
+void InstallWalk::CloseCopyDialog() {
+  ui::ClickButton(DoneButton());
+  if (!ui::WaitForWindowGone(copyDialog_, timeoutMs_))
+    throw std::runtime_error("the copy dialog stayed");
+}
+
+DWORD InstallWalk::Exit() {
+  ui::ClickButton(Need(ui::Control(menu_, ids::InstallForm::Exit), "Exit item"));
+  const auto code = setup_.WaitExit(timeoutMs_);
+  if (!code) throw std::runtime_error("setup.exe did not end");
+  return *code;
+}
+
+}  // namespace bsm::walk
