@@ -154,7 +154,7 @@ void Install(const std::string& destination, bool isDemo, const CopyWindow& copy
   const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
   bsm::FileNamePace pace(NowMs());
   for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string source = ".\\" + entries[i];
+    const std::string source = kCdRoot + entries[i];
     const std::string target = installDir + entries[i];
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &data);
@@ -239,7 +239,8 @@ int main(int argc, char** argv) {
                   Child(copyWindow, PROGRESS_CLASSA, "", 0, id::ProgressBar, 8, 32, 225, 25),
                   Child(copyWindow, "BUTTON", "&OK", BS_DEFPUSHBUTTON | WS_DISABLED, id::DoneBtn,
                         88, 72, 73, 25)};
-  // The files are copied from the CD's root by relative names, as setup.exe started there does.
+  // The files are copied from the CD's root by full names, as setup.exe copies them from its
+  // own folder; it is started with the CD's root as its working folder, and so is this.
   SetCurrentDirectoryA(kCdRoot);
   SetEvent(ready);
   PumpUntil(go);
