@@ -95,7 +95,7 @@ run_suite() {
   grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|Total Test time' "$dir/ctest.log"
   python3 scripts/tally.py --suite "$suite" --tests "$dir/tests.json" --junit "$dir/junit.xml" \
     --xml-dir "$dir/xml" >"$dir/tally" || echo "COUNT|$suite|0|1|0" >"$dir/tally"
-  cat "$dir/tally" >>"$results/$lane.tally"
+  cat "$dir/tally" >>"${tally_to:-$results/$lane.tally}"
   awk -F'|' '$1 == "FAIL" || $1 == "SKIP" { printf "  %s %s: %s\n", $1, $3, $4 }
              $1 == "COUNT" { printf "  %s: %d passed, %d failed, %d skipped\n", $2, $3, $4, $5 }' "$dir/tally"
   if [[ $rc -ne 0 ]]; then
@@ -109,11 +109,16 @@ run_suite() {
 # The bench of this lane, on a display of its own; stopped when the lane ends.
 #   bench_up K [IMAGE]
 bench_up() {
+  bench_args=("$@")
   export BSM_BENCH_DIR=$root/build/bench-$lane BSM_DISPLAY=:$((display_base + $1))
   echo "$BSM_BENCH_DIR" >>"$logs/benches"
   if [[ -n ${2:-} ]]; then export BSM_CD_IMAGE=$2; else unset BSM_CD_IMAGE; fi
   bsm_bench_up
 }
+
+# Whether the bench's Wine desktop is still there. Under heavy load its process has been seen to
+# end on an X error (BadWindow) now and then; every window after that fails to appear.
+desktop_alive() { xwininfo -display "$BSM_DISPLAY" -root -children 2>/dev/null | grep -q '^ *0x'; }
 
 # The sample CD of a build on the bench's D:.
 make_cd() { bsm_make_cd "$BSM_CD_DIR" "$1" >/dev/null; }
@@ -133,7 +138,31 @@ program_suite() {
     return
   fi
   must make_cd "$program" || return 1
-  BSM_SETUP_UNDER_TEST=$root/build/$program/setup.exe run_suite "$suite" "$tests" "$@"
+  local pending=$logs/$suite.tally rc
+  rm -f "$pending"
+  tally_to=$pending BSM_SETUP_UNDER_TEST=$root/build/$program/setup.exe run_suite "$suite" "$tests" "$@"
+  rc=$?
+  # A suite that failed because the bench's desktop went away is run once more on a bench
+  # brought up again (said in the log, the first run's logs kept); any other failure stands.
+  if [[ $rc -ne 0 ]] && ! desktop_alive; then
+    echo "  the Wine desktop of this bench died during $suite: bench up again, $suite run once more"
+    echo "  (the first run's logs: $logs/$suite-desktop-died)"
+    rm -rf "$logs/$suite-desktop-died"
+    mv "$logs/$suite" "$logs/$suite-desktop-died"
+    echo "$lane|$suite: run again, the desktop died|-|-" >>"$logs/timings"
+    rm -f "$pending"
+    if bench_up "${bench_args[@]}" >>"$logs/$suite-desktop-died/bench.log" 2>&1 &&
+       { [[ -z ${BSM_EXPECT_DPI:-} ]] || bash scripts/winebench.sh dpi "$BSM_EXPECT_DPI"; } &&
+       must make_cd "$program"; then
+      tally_to=$pending BSM_SETUP_UNDER_TEST=$root/build/$program/setup.exe run_suite "$suite" "$tests" "$@"
+      rc=$?
+    else
+      record "$suite" "bench brought up again" fail "see $logs/$suite-desktop-died/bench.log"
+    fi
+  fi
+  [[ -f $pending ]] && cat "$pending" >>"$results/$lane.tally"
+  rm -f "$pending"
+  return $rc
 }
 
 # The install from the CD as a player gets it: D: is the mounted image.
