@@ -188,8 +188,7 @@ int TControl::Height() const {
 // ---------------------------------------------------------------------------------------------
 // TPaintedControl
 
-void TPaintedControl::CreatePainted(const char* windowClass, const std::string& text,
-                                    HWND parent) {
+void TPaintedControl::CreatePainted(const char* windowClass, const std::string& text, HWND parent) {
   detail::RegisterWindowClass(windowClass, &GuardedWindowProc<TPaintedControl>, nullptr);
   CreateChild(windowClass, text, 0, 0, parent, static_cast<TPaintedControl*>(this));
 }
@@ -517,7 +516,7 @@ void TImage::Paint(HDC dc) {
     ExcludeClipRect(dc, 0, 0, width, height);
   }
   FillRect(dc, &r, FormBrush());  // what the picture does not cover shows the form's colour
-  RestoreDC(dc, saved);  // also puts the DC's own palette back
+  RestoreDC(dc, saved);           // also puts the DC's own palette back
 }
 
 void TImage::PaintBackground(HDC dc, const RECT& rect) const {

@@ -20,16 +20,36 @@ int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons,
   const char* caption = kWarningCaption;
   UINT style = MB_ICONEXCLAMATION;
   switch (type) {
-    case MsgDlgType::Warning: caption = kWarningCaption; style = MB_ICONEXCLAMATION; break;
-    case MsgDlgType::Error: caption = kErrorCaption; style = MB_ICONHAND; break;
-    case MsgDlgType::Information: caption = kInformationCaption; style = MB_ICONASTERISK; break;
-    case MsgDlgType::Confirmation: caption = kConfirmCaption; style = MB_ICONQUESTION; break;
+    case MsgDlgType::Warning:
+      caption = kWarningCaption;
+      style = MB_ICONEXCLAMATION;
+      break;
+    case MsgDlgType::Error:
+      caption = kErrorCaption;
+      style = MB_ICONHAND;
+      break;
+    case MsgDlgType::Information:
+      caption = kInformationCaption;
+      style = MB_ICONASTERISK;
+      break;
+    case MsgDlgType::Confirmation:
+      caption = kConfirmCaption;
+      style = MB_ICONQUESTION;
+      break;
   }
   switch (buttons) {
-    case mbYesNo: style |= MB_YESNO; break;
-    case mbOKCancel: style |= MB_OKCANCEL; break;
-    case mbAbortRetryIgnore: style |= MB_ABORTRETRYIGNORE; break;
-    case mbOK: style |= MB_OK; break;
+    case mbYesNo:
+      style |= MB_YESNO;
+      break;
+    case mbOKCancel:
+      style |= MB_OKCANCEL;
+      break;
+    case mbAbortRetryIgnore:
+      style |= MB_ABORTRETRYIGNORE;
+      break;
+    case mbOK:
+      style |= MB_OK;
+      break;
   }
   // The first button is the default one (OK in OK/Cancel).
   return MessageBoxA(detail::MessageOwner(), text.c_str(), caption, style | MB_DEFBUTTON1);

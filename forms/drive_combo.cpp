@@ -123,8 +123,7 @@ TDriveComboBox::TDriveComboBox(TForm& owner, const ControlLayout& layout)
     : TControl(owner, layout), startDrive_(CurrentDrive()) {}
 
 void TDriveComboBox::Create(HWND parent) {
-  CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0,
-              parent);
+  CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0, parent);
   FitList();
   Fill();
   Subclass();

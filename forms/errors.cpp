@@ -14,8 +14,8 @@ std::string SystemErrorText(DWORD code) {
   if (length == 0 || !buffer) return kUnknownSystemError + std::to_string(code);
   std::string text(buffer, length);
   LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
-                           text.back() == '.')) {
+  while (!text.empty() &&
+         (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.')) {
     text.pop_back();
   }
   return text;

@@ -23,14 +23,22 @@ constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
 
 std::unique_ptr<TControl> MakeControl(TForm& form, const ControlLayout& layout) {
   switch (layout.kind) {
-    case ControlKind::Label: return std::make_unique<TLabel>(form, layout);
-    case ControlKind::BitBtn: return std::make_unique<TBitBtn>(form, layout);
-    case ControlKind::Image: return std::make_unique<TImage>(form, layout);
-    case ControlKind::Edit: return std::make_unique<TEdit>(form, layout);
-    case ControlKind::Button: return std::make_unique<TButton>(form, layout);
-    case ControlKind::RadioButton: return std::make_unique<TRadioButton>(form, layout);
-    case ControlKind::DriveComboBox: return std::make_unique<TDriveComboBox>(form, layout);
-    case ControlKind::ProgressBar: return std::make_unique<TProgressBar>(form, layout);
+    case ControlKind::Label:
+      return std::make_unique<TLabel>(form, layout);
+    case ControlKind::BitBtn:
+      return std::make_unique<TBitBtn>(form, layout);
+    case ControlKind::Image:
+      return std::make_unique<TImage>(form, layout);
+    case ControlKind::Edit:
+      return std::make_unique<TEdit>(form, layout);
+    case ControlKind::Button:
+      return std::make_unique<TButton>(form, layout);
+    case ControlKind::RadioButton:
+      return std::make_unique<TRadioButton>(form, layout);
+    case ControlKind::DriveComboBox:
+      return std::make_unique<TDriveComboBox>(form, layout);
+    case ControlKind::ProgressBar:
+      return std::make_unique<TProgressBar>(form, layout);
   }
   throw Exception("Unknown kind of control " + std::to_string(layout.id));
 }
@@ -41,8 +49,10 @@ bool TakesFocus(ControlKind kind) {
     case ControlKind::Edit:
     case ControlKind::Button:
     case ControlKind::RadioButton:
-    case ControlKind::DriveComboBox: return true;
-    default: return false;
+    case ControlKind::DriveComboBox:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -393,8 +403,7 @@ TControl* TForm::RadioGroupStop() const {
 
 void TForm::FocusNext(bool backward, bool arrows) {
   TControl* focused = ControlOf(GetFocus());
-  const bool inRadioGroup =
-      arrows && focused && focused->layout_.kind == ControlKind::RadioButton;
+  const bool inRadioGroup = arrows && focused && focused->layout_.kind == ControlKind::RadioButton;
   TControl* groupStop = RadioGroupStop();
   std::vector<TControl*> usable;
   for (TControl* c : tabOrder_) {
@@ -459,7 +468,8 @@ void TForm::ShowFocusCues() {
 }
 
 bool TForm::DialogKey(const MSG& msg) {
-  if (!Handle() || !msg.hwnd || (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd))) return false;
+  if (!Handle() || !msg.hwnd || (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd)))
+    return false;
   auto dialogCode = [&msg, this]() -> LRESULT {
     if (msg.hwnd == Handle()) return 0;
     return SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam,

@@ -79,33 +79,63 @@ struct ControlLayout {
   ControlKind kind;
   int id;  // the control's dialog ID, from its form's header of IDs
   int left, top, width, height;
-  const char* caption = "";         // caption, text, or picture resource name
-  int tabOrder = -1;                // -1: takes no focus
-  const FontSpec* font = nullptr;   // null: the form's font
-  bool isDefault = false;           // Button: the default button (Enter)
-  ModalResult modalResult = mrNone; // Button/BitBtn: closes a modal form with this result
-  bool checked = false;             // RadioButton
+  const char* caption = "";          // caption, text, or picture resource name
+  int tabOrder = -1;                 // -1: takes no focus
+  const FontSpec* font = nullptr;    // null: the form's font
+  bool isDefault = false;            // Button: the default button (Enter)
+  ModalResult modalResult = mrNone;  // Button/BitBtn: closes a modal form with this result
+  bool checked = false;              // RadioButton
   bool enabled = true;
   bool visible = true;
-  bool alignClient = false;         // Image: fills the client area
-  bool autoSize = true;             // Label: sizes itself to its caption; false keeps the layout
-                                    // size and cuts a longer caption at the right edge
-  int focusControl = 0;             // Label: the ID of the control its accelerator focuses
-  int namedBy = 0;                  // BitBtn: the ID of the label whose caption is its name
+  bool alignClient = false;  // Image: fills the client area
+  bool autoSize = true;      // Label: sizes itself to its caption; false keeps the layout
+                             // size and cuts a longer caption at the right edge
+  int focusControl = 0;      // Label: the ID of the control its accelerator focuses
+  int namedBy = 0;           // BitBtn: the ID of the label whose caption is its name
 
-  ControlLayout& TabOrder(int order) { tabOrder = order; return *this; }
-  ControlLayout& Font(const FontSpec& spec) { font = &spec; return *this; }
-  ControlLayout& Default() { isDefault = true; return *this; }
-  ControlLayout& Result(ModalResult result) { modalResult = result; return *this; }
-  ControlLayout& Checked() { checked = true; return *this; }
-  ControlLayout& Disabled() { enabled = false; return *this; }
-  ControlLayout& AlignClient() { alignClient = true; return *this; }
-  ControlLayout& FixedSize() { autoSize = false; return *this; }
-  ControlLayout& FocusControl(int controlId) { focusControl = controlId; return *this; }
+  ControlLayout& TabOrder(int order) {
+    tabOrder = order;
+    return *this;
+  }
+  ControlLayout& Font(const FontSpec& spec) {
+    font = &spec;
+    return *this;
+  }
+  ControlLayout& Default() {
+    isDefault = true;
+    return *this;
+  }
+  ControlLayout& Result(ModalResult result) {
+    modalResult = result;
+    return *this;
+  }
+  ControlLayout& Checked() {
+    checked = true;
+    return *this;
+  }
+  ControlLayout& Disabled() {
+    enabled = false;
+    return *this;
+  }
+  ControlLayout& AlignClient() {
+    alignClient = true;
+    return *this;
+  }
+  ControlLayout& FixedSize() {
+    autoSize = false;
+    return *this;
+  }
+  ControlLayout& FocusControl(int controlId) {
+    focusControl = controlId;
+    return *this;
+  }
   // A picture button's name, for screen readers and for other programs, is the caption of the
   // label beside it, and follows it when it changes. It is the button's window text; the
   // button shows its glyph alone.
-  ControlLayout& NamedBy(int labelId) { namedBy = labelId; return *this; }
+  ControlLayout& NamedBy(int labelId) {
+    namedBy = labelId;
+    return *this;
+  }
 };
 
 // The rows, one maker per kind of control.
@@ -140,16 +170,25 @@ enum class FormPosition { Designed, ScreenCenter };
 struct FormLayout {
   const char* name;  // "InstallForm": what error messages call the window
   const char* caption;
-  int left, top;  // designed outer position, in pixels of the screen
+  int left, top;                  // designed outer position, in pixels of the screen
   int clientWidth, clientHeight;  // at 96 DPI, like the controls' places
   FormPosition position = FormPosition::Designed;
   TColor color = clBtnFace;  // client background
   FontSpec font = {};
   std::vector<ControlLayout> controls = {};  // in creation order
 
-  FormLayout& Position(FormPosition p) { position = p; return *this; }
-  FormLayout& Color(TColor c) { color = c; return *this; }
-  FormLayout& Controls(std::vector<ControlLayout> rows) { controls = std::move(rows); return *this; }
+  FormLayout& Position(FormPosition p) {
+    position = p;
+    return *this;
+  }
+  FormLayout& Color(TColor c) {
+    color = c;
+    return *this;
+  }
+  FormLayout& Controls(std::vector<ControlLayout> rows) {
+    controls = std::move(rows);
+    return *this;
+  }
 };
 
 class TForm;
@@ -221,8 +260,8 @@ class TControl {
   const std::vector<std::unique_ptr<TControl>>& FormControls() const;
 
   TForm& owner_;
-  ControlLayout layout_;      // its text pointers are not kept: see caption_
-  std::string caption_;       // the design caption, text or resource name
+  ControlLayout layout_;  // its text pointers are not kept: see caption_
+  std::string caption_;   // the design caption, text or resource name
   HWND hwnd_ = nullptr;
 
  private:
@@ -370,7 +409,7 @@ class TRadioButton : public TControl {
 class TDriveComboBox : public TControl {
  public:
   TDriveComboBox(TForm& owner, const ControlLayout& layout);
-  std::string Text() const;  // the selected line; empty when none is selected
+  std::string Text() const;              // the selected line; empty when none is selected
   char Drive() const { return drive_; }  // the selected drive's lower-case letter, or 0
   void SetDrive(char letter);
   std::vector<std::string> Items() const;
@@ -502,7 +541,7 @@ class TForm {
   FormPosition position_;
   std::string fontName_;  // the form font's design; fontSpec_.name points into fontName_
   FontSpec fontSpec_;
-  SIZE designClient_;     // at 96 DPI
+  SIZE designClient_;  // at 96 DPI
   int dpi_ = 96;
   // In this order: the window goes first, taking its controls' windows with it; then the
   // controls' own fonts and pictures; then the form's font and brush, which they all used.

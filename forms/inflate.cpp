@@ -12,8 +12,8 @@ constexpr int kLengthSymbols = 286;
 constexpr int kDistanceSymbols = 30;
 constexpr int kEndOfBlock = 256;
 
-constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
-                                           15, 17, 19, 23, 27, 31, 35, 43,  51,  59,
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                            67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
@@ -75,10 +75,18 @@ class Inflater {
     while (!last && status_ == InflateStatus::kOk) {
       last = Bits(1) != 0;
       switch (Bits(2)) {
-        case 0: Stored(); break;
-        case 1: Fixed(); break;
-        case 2: Dynamic(); break;
-        default: Fail(InflateStatus::kBadBlock); break;
+        case 0:
+          Stored();
+          break;
+        case 1:
+          Fixed();
+          break;
+        case 2:
+          Dynamic();
+          break;
+        default:
+          Fail(InflateStatus::kBadBlock);
+          break;
       }
     }
     if (status_ != InflateStatus::kOk) return status_;
@@ -246,8 +254,7 @@ class Inflater {
 
     Huffman literals, distances;
     if (!Usable(literals, Build(literals, lengths, lengthCount), lengthCount) ||
-        !Usable(distances, Build(distances, lengths + lengthCount, distanceCount),
-                distanceCount)) {
+        !Usable(distances, Build(distances, lengths + lengthCount, distanceCount), distanceCount)) {
       return Fail(InflateStatus::kBadCode);
     }
     return Codes(literals, distances);

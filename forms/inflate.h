@@ -12,14 +12,14 @@ namespace forms {
 
 enum class InflateStatus {
   kOk,
-  kTruncated,       // the input ends before the stream does
-  kBadHeader,       // not a zlib header, a method other than deflate, or a preset dictionary
-  kBadBlock,        // a reserved block type, or a stored block whose length check fails
-  kBadCode,         // a Huffman code that is over-subscribed, incomplete, or decodes to nothing
-  kBadDistance,     // a reserved length or distance symbol, or a copy from before the start
-  kTooLong,         // the output would exceed the limit
-  kBadChecksum,     // the Adler-32 of the output is not the stream's
-  kTrailingBytes,   // input left over after the checksum
+  kTruncated,      // the input ends before the stream does
+  kBadHeader,      // not a zlib header, a method other than deflate, or a preset dictionary
+  kBadBlock,       // a reserved block type, or a stored block whose length check fails
+  kBadCode,        // a Huffman code that is over-subscribed, incomplete, or decodes to nothing
+  kBadDistance,    // a reserved length or distance symbol, or a copy from before the start
+  kTooLong,        // the output would exceed the limit
+  kBadChecksum,    // the Adler-32 of the output is not the stream's
+  kTrailingBytes,  // input left over after the checksum
 };
 
 struct Inflated {

@@ -19,11 +19,11 @@ inline constexpr std::size_t kMaxPictureBytes = std::size_t{8} << 20;
 
 struct DibLayout {
   int width = 0;
-  int height = 0;                // as the header says: positive for bottom-up rows
+  int height = 0;  // as the header says: positive for bottom-up rows
   int bitsPerPixel = 0;
-  std::size_t colours = 0;       // entries of the colour table
-  std::size_t pixelOffset = 0;   // the header and the colour table
-  std::size_t pixelBytes = 0;    // every row, each padded to four bytes
+  std::size_t colours = 0;      // entries of the colour table
+  std::size_t pixelOffset = 0;  // the header and the colour table
+  std::size_t pixelBytes = 0;   // every row, each padded to four bytes
 };
 
 // The layout of a packed DIB that a DIB section takes as it is: a BITMAPINFOHEADER, one plane,

@@ -18,9 +18,9 @@ ScopedGdi<HBITMAP> LoadPicture(HMODULE module, const char* name) {
   if (!picture) return ScopedGdi<HBITMAP>();
   // The unpacked bytes start with the header and the colour table: a BITMAPINFO as it is.
   void* bits = nullptr;
-  ScopedGdi<HBITMAP> bitmap(CreateDIBSection(nullptr,
-                                             reinterpret_cast<const BITMAPINFO*>(picture->dib.data()),
-                                             DIB_RGB_COLORS, &bits, nullptr, 0));
+  ScopedGdi<HBITMAP> bitmap(
+      CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(picture->dib.data()),
+                       DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap || !bits) return ScopedGdi<HBITMAP>();
   std::memcpy(bits, picture->dib.data() + picture->layout.pixelOffset, picture->layout.pixelBytes);
   GdiFlush();

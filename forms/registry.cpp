@@ -51,7 +51,8 @@ std::string TRegistry::ReadString(const std::string& name) {
   if (!current_) return std::string();
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(current_.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(current_.get(), name.c_str(), nullptr, &type, nullptr, &size) !=
+      ERROR_SUCCESS) {
     return std::string();  // no such value
   }
   if (type != REG_SZ && type != REG_EXPAND_SZ) {
@@ -70,9 +71,9 @@ std::string TRegistry::ReadString(const std::string& name) {
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
-  if (!current_ ||
-      RegSetValueExA(current_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
+  if (!current_ || RegSetValueExA(current_.get(), name.c_str(), 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(value.c_str()),
+                                  static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
     throw ERegistryException(Quoted(kSetDataFailed, name));
   }
 }

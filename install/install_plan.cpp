@@ -11,7 +11,8 @@ std::string TrimmedDestination(const std::string& typed) {
     return typed;
   }
   std::string trimmed = typed;
-  while (trimmed.size() > nameStart && (trimmed.back() == ' ' || trimmed.back() == '.')) trimmed.pop_back();
+  while (trimmed.size() > nameStart && (trimmed.back() == ' ' || trimmed.back() == '.'))
+    trimmed.pop_back();
   return trimmed;
 }
 

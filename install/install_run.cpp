@@ -122,8 +122,8 @@ class EntryOnScreen {
   void BeforeCopy(std::int64_t bytes) {
     if (pace_.ShowBeforeCopy(NowMs(), bytes)) Show();
   }
-  static DWORD CALLBACK Progress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
-                                 DWORD, DWORD, HANDLE, HANDLE, LPVOID self) {
+  static DWORD CALLBACK Progress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD,
+                                 DWORD, HANDLE, HANDLE, LPVOID self) {
     auto* shown = static_cast<EntryOnScreen*>(self);
     if (shown->pace_.ShowDuringCopy(NowMs())) shown->Show();
     return PROGRESS_CONTINUE;
@@ -139,10 +139,10 @@ class EntryOnScreen {
 // Copies one file and clears what attributes came with it; 0 or the system's error code.
 DWORD CopyOneFile(const std::string& target, const std::string& source, const SourceFile& from,
                   EntryOnScreen& onScreen) {
-  const DWORD error = CopyFileExA(source.c_str(), target.c_str(), &EntryOnScreen::Progress,
-                                  &onScreen, nullptr, 0)
-                          ? ERROR_SUCCESS
-                          : GetLastError();
+  const DWORD error =
+      CopyFileExA(source.c_str(), target.c_str(), &EntryOnScreen::Progress, &onScreen, nullptr, 0)
+          ? ERROR_SUCCESS
+          : GetLastError();
   // A read-only, hidden or system attribute from the CD must not stick to the installed copy.
   // A copy takes its source's attributes, so one from a source with the archive attribute
   // alone is right already; the call is saved there, as it costs a good part of a small
@@ -193,14 +193,24 @@ void TInstallForm::InstallAction() {
   }
   // Nothing is made for a destination the system would misread. A relative path would be taken
   // from the folder the program runs in, the CD's; a '"' would end the record's quoted path.
-  const bsm::CheckedDestination destination = bsm::CheckDestination(GetInstallDirs->Destination.Text());
+  const bsm::CheckedDestination destination =
+      bsm::CheckDestination(GetInstallDirs->Destination.Text());
   const char* refusal = nullptr;
   switch (destination.fault) {
-    case bsm::DestinationFault::None: break;
-    case bsm::DestinationFault::Empty: refusal = kDestinationNeeded; break;
-    case bsm::DestinationFault::DevicePath: refusal = kOrdinaryPathNeeded; break;
-    case bsm::DestinationFault::RefusedCharacter: refusal = kRefusedCharacters; break;
-    case bsm::DestinationFault::NotFullPath: refusal = kFullPathNeeded; break;
+    case bsm::DestinationFault::None:
+      break;
+    case bsm::DestinationFault::Empty:
+      refusal = kDestinationNeeded;
+      break;
+    case bsm::DestinationFault::DevicePath:
+      refusal = kOrdinaryPathNeeded;
+      break;
+    case bsm::DestinationFault::RefusedCharacter:
+      refusal = kRefusedCharacters;
+      break;
+    case bsm::DestinationFault::NotFullPath:
+      refusal = kFullPathNeeded;
+      break;
   }
   if (refusal) {
     forms::MessageDlg(refusal, forms::MsgDlgType::Error, forms::mbOK, 0);
@@ -254,9 +264,8 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
   BuildFileList();
   const int count = FileList->Count();
   // A folder this run made holds nothing yet: no need to look.
-  const bsm::FilesBefore before = trail.Made(InstallDir)
-                                      ? bsm::FilesBefore()
-                                      : ListFilesBefore(InstallDir, FileList->Items());
+  const bsm::FilesBefore before =
+      trail.Made(InstallDir) ? bsm::FilesBefore() : ListFilesBefore(InstallDir, FileList->Items());
   // The CD's files lie beside the running program, whatever folder it was started in.
   const std::string cd = OwnFolder();
   bsm::FileNamePace pace(NowMs());
@@ -280,9 +289,9 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
       // broken file that was not there before this run is not the player's to keep.
       if (!existed) DeleteFileA(target.c_str());
       onScreen.Show();  // the message that follows is about this entry
-      const int answer = forms::MessageDlg(
-          bsm::CopyFailedMessage(source, target, forms::SystemErrorText(error)),
-          forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
+      const int answer =
+          forms::MessageDlg(bsm::CopyFailedMessage(source, target, forms::SystemErrorText(error)),
+                            forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
       if (answer == forms::mrRetry) continue;
       if (answer != forms::mrIgnore) {
         outcome.aborted = true;

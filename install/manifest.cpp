@@ -15,11 +15,11 @@ struct Group {
 // The groups in copy order; each is wholly present or wholly absent.
 const Group kGroups[] = {
     {When::Always,
-     {"core.kvd",     "RIVALS.QMR",   "link.pcx",    "thanks.pcx",   "PNLA.PCX",     "PNLB.PCX",
-      "trial.pcx",    "bsm2.fdt",     kGameExe,      "bsmw.ico",     "leave.pcx",    "PLANT07.PCX",
-      "GLYPHS1.FDT",  "CHART.PCX",    "guide.pcx",   "scores.pcx",   "storage.pcx",  "DEFEAT.PCX",
-      "TRADE03.PCX",  "netlink.pcx",  "BULLET02.PCX", "TOPMENU.PCX", "INTRO05.PCX",  "introb.pcx",
-      "SETTINGS.PCX", "COLORS2.PCX",  "PDATA01.PCX", "PNOTE04.PCX",  "globe1.wmp",   "globe1.rgn"}},
+     {"core.kvd",     "RIVALS.QMR",  "link.pcx",     "thanks.pcx",  "PNLA.PCX",    "PNLB.PCX",
+      "trial.pcx",    "bsm2.fdt",    kGameExe,       "bsmw.ico",    "leave.pcx",   "PLANT07.PCX",
+      "GLYPHS1.FDT",  "CHART.PCX",   "guide.pcx",    "scores.pcx",  "storage.pcx", "DEFEAT.PCX",
+      "TRADE03.PCX",  "netlink.pcx", "BULLET02.PCX", "TOPMENU.PCX", "INTRO05.PCX", "introb.pcx",
+      "SETTINGS.PCX", "COLORS2.PCX", "PDATA01.PCX",  "PNOTE04.PCX", "globe1.wmp",  "globe1.rgn"}},
     {When::FullEditionOnly,
      {"globe2.rgn", "globe2.wmp", "west.wmp", "west.rgn", "east.wmp", "east.rgn", "rndalpha.wmp",
       "rndbeta.wmp", "rndgamma.wmp", "rnddelta.wmp", "rndsigma.wmp"}},
@@ -37,21 +37,25 @@ const Group kGroups[] = {
       "Music\\victmus.wav", "Music\\slipmus.wav", "Music\\risemus.wav"}},
     {When::DemoEditionOnly, {kWalkThroughFile}},
     {When::Always,
-     {"sfx\\ERECT.sfx",   "sfx\\nofunds.sfx",  "sfx\\TAP.sfx",      "sfx\\ORDERS.sfx",
-      "sfx\\orderse.sfx", "sfx\\labdone.sfx",  "sfx\\plntdone.sfx", "sfx\\sinking.sfx",
-      "sfx\\nohq.sfx",    "sfx\\nolot.sfx",    "sfx\\lowcash.sfx",  "sfx\\mktdone.sfx",
-      "sfx\\trade.sfx",   "sfx\\tradea.sfx",   "sfx\\note.sfx",     "sfx\\nocash.sfx",
+     {"sfx\\ERECT.sfx",    "sfx\\nofunds.sfx", "sfx\\TAP.sfx",      "sfx\\ORDERS.sfx",
+      "sfx\\orderse.sfx",  "sfx\\labdone.sfx", "sfx\\plntdone.sfx", "sfx\\sinking.sfx",
+      "sfx\\nohq.sfx",     "sfx\\nolot.sfx",   "sfx\\lowcash.sfx",  "sfx\\mktdone.sfx",
+      "sfx\\trade.sfx",    "sfx\\tradea.sfx",  "sfx\\note.sfx",     "sfx\\nocash.sfx",
       "sfx\\hiredone.sfx", "sfx\\study.sfx",   "sfx\\selldone.sfx", "sfx\\SOLD.sfx",
-      "sfx\\solda.sfx",   "sfx\\lotdone.sfx",  "sfx\\dozing.sfx"}},
+      "sfx\\solda.sfx",    "sfx\\lotdone.sfx", "sfx\\dozing.sfx"}},
     {When::Always, {"wireipx.dll", kSetupExe, "LUMNET.PCX", "lumchan.pcx", kReadmeFile}},
 };
 
 bool Applies(When when, bool isDemo, bool minimumSetup) {
   switch (when) {
-    case When::Always: return true;
-    case When::FullEditionOnly: return !isDemo;
-    case When::FullSetupOnly: return !minimumSetup;
-    case When::DemoEditionOnly: return isDemo;
+    case When::Always:
+      return true;
+    case When::FullEditionOnly:
+      return !isDemo;
+    case When::FullSetupOnly:
+      return !minimumSetup;
+    case When::DemoEditionOnly:
+      return isDemo;
   }
   return false;
 }

@@ -18,9 +18,9 @@ inline constexpr char kMakerWebSite[] = "http://www.quillfield-systems.com/";
 std::string StartMenuGroup(const std::string& programsFolder, bool isDemo);
 
 struct ShellLinkSpec {
-  std::string linkFile;     // full path of the .lnk file
+  std::string linkFile;  // full path of the .lnk file
   std::string target;
-  std::string arguments;    // empty: none
+  std::string arguments;  // empty: none
   std::string workingDir;
   std::string description;
 };

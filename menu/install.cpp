@@ -114,13 +114,21 @@ void TInstallForm::SetLabelColors(forms::TColor label1, forms::TColor label2,
   Label3.SetFontColor(label3);
 }
 
-void TInstallForm::Label1MouseMove() { SetLabelColors(forms::clBlue, forms::clNavy, forms::clNavy); }
+void TInstallForm::Label1MouseMove() {
+  SetLabelColors(forms::clBlue, forms::clNavy, forms::clNavy);
+}
 void TInstallForm::BsmInstallMouseMove() { Label1MouseMove(); }
-void TInstallForm::Label2MouseMove() { SetLabelColors(forms::clNavy, forms::clBlue, forms::clNavy); }
+void TInstallForm::Label2MouseMove() {
+  SetLabelColors(forms::clNavy, forms::clBlue, forms::clNavy);
+}
 void TInstallForm::DirectXInstallMouseMove() { Label2MouseMove(); }
-void TInstallForm::Label3MouseMove() { SetLabelColors(forms::clNavy, forms::clNavy, forms::clBlue); }
+void TInstallForm::Label3MouseMove() {
+  SetLabelColors(forms::clNavy, forms::clNavy, forms::clBlue);
+}
 void TInstallForm::ExitMouseMove() { Label3MouseMove(); }
-void TInstallForm::bgImageMouseMove() { SetLabelColors(forms::clNavy, forms::clNavy, forms::clNavy); }
+void TInstallForm::bgImageMouseMove() {
+  SetLabelColors(forms::clNavy, forms::clNavy, forms::clNavy);
+}
 void TInstallForm::FormMouseMove() { RealizePalette(bgImage.CanvasHandle()); }
 
 void CenterOverMainForm(forms::TForm& dialog) {

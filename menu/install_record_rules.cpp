@@ -11,7 +11,8 @@ std::string UninstallCommandFor(const std::string& installDir) {
 std::string InstallDirFromRecord(const std::string& value) {
   if (!value.empty() && value[0] == '"') {
     const auto close = value.find('"', 1);
-    const std::string path = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    const std::string path =
+        value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
     const auto slash = LastSeparator(path);
     return slash == std::string::npos ? std::string() : WithBackslashes(path.substr(0, slash + 1));
   }

@@ -9,7 +9,8 @@
 namespace bsm {
 
 // Under HKEY_LOCAL_MACHINE; the leading "\" makes it a path from the root key.
-inline constexpr char kProductKeyPath[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor";
+inline constexpr char kProductKeyPath[] =
+    "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor";
 inline constexpr char kUninstallStringValue[] = "UninstallString";
 inline constexpr char kDisplayNameValue[] = "DisplayName";
 inline constexpr char kDisplayName[] = "Brassmoor";

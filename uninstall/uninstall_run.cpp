@@ -32,9 +32,13 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
-bool IsAbsent(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+bool IsAbsent(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
 // Opens the file or folder `path` names itself: a link there is opened as the link, not
 // followed.
@@ -57,14 +61,16 @@ std::string LongPath(const std::string& path) {
 
 bsm::FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
   return {info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, LongPath(path)};
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          LongPath(path)};
 }
 
 // This program's own file. No access asked for: its information only, which never stands in
 // the way of others.
 std::optional<bsm::FileIdentity> OwnIdentity() {
   const std::string self = OwnFilePath();
-  forms::ScopedHandle file(CreateFileA(self.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  forms::ScopedHandle file(CreateFileA(self.c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, 0, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
@@ -89,7 +95,8 @@ bool IsLinkOrFolder(DWORD attributes) {
 // Marks an open file or folder to go when its last handle closes; a folder goes only if empty.
 bool MarkForDeletion(HANDLE handle) {
   FILE_DISPOSITION_INFO disposition = {TRUE};
-  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != FALSE;
 }
 
 // A folder the run deletes in, opened as itself and held until the run is done. Others may read

@@ -36,9 +36,10 @@ HWND Need(HWND hwnd, const std::string& what) {
 class CdImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    BSM_NEED_SETUP(e2e::Env("BSM_CD_IMAGE_MOUNTED") == "1",
-                   "drive D: is not the mounted CD image on this bench (scripts/winebench.sh maps it "
-                   "when BSM_CD_IMAGE names an image and the machine lets root mount it)");
+    BSM_NEED_SETUP(
+        e2e::Env("BSM_CD_IMAGE_MOUNTED") == "1",
+        "drive D: is not the mounted CD image on this bench (scripts/winebench.sh maps it "
+        "when BSM_CD_IMAGE names an image and the machine lets root mount it)");
     e2e::CleanMachine();
   }
 
@@ -83,8 +84,10 @@ TEST_F(CdImage, InstallsFromTheDiscAndUninstalls) {
   HWND menu = Start(cdSetup, e2e::kCdRoot, kMenuCaption);
 
   ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-  HWND destination = Need(ui::WaitForWindow(kDestinationCaption, Pid(), kWaitMs), "destination dialog");
-  const std::vector<std::string> drives = ui::ComboItems(ui::Control(destination, ids::GetInstallDirs::DriveComboBox));
+  HWND destination =
+      Need(ui::WaitForWindow(kDestinationCaption, Pid(), kWaitMs), "destination dialog");
+  const std::vector<std::string> drives =
+      ui::ComboItems(ui::Control(destination, ids::GetInstallDirs::DriveComboBox));
   EXPECT_NE(std::find(drives.begin(), drives.end(), kCdLine), drives.end())
       << "the drive box does not list the disc";
 
@@ -93,13 +96,16 @@ TEST_F(CdImage, InstallsFromTheDiscAndUninstalls) {
   HWND done = ui::Control(copyDlg, ids::CopyDlg::DoneBtn);
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, kWaitMs));
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
-  EXPECT_TRUE(e2e::CloseGroupWindow(kIsDemo, kWaitMs)) << "the shell never showed the group, or it did not close";
+  EXPECT_TRUE(e2e::CloseGroupWindow(kIsDemo, kWaitMs))
+      << "the shell never showed the group, or it did not close";
 
   const std::vector<std::string> entries = bsm::Manifest(kIsDemo, false);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(entries));
   for (const std::string& entry : entries) {
-    EXPECT_EQ(e2e::Attributes(kInstallDir + entry), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE)) << entry;
-    EXPECT_TRUE(e2e::ReadWholeFile(kInstallDir + entry) == e2e::ReadWholeFile(std::string(e2e::kCdRoot) + entry))
+    EXPECT_EQ(e2e::Attributes(kInstallDir + entry), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE))
+        << entry;
+    EXPECT_TRUE(e2e::ReadWholeFile(kInstallDir + entry) ==
+                e2e::ReadWholeFile(std::string(e2e::kCdRoot) + entry))
         << entry << " differs from the disc's";
   }
   EXPECT_EQ(e2e::ListDirs(kInstallDir), (std::vector<std::string>{"Ads", "Music", "sfx"}));
@@ -111,7 +117,8 @@ TEST_F(CdImage, InstallsFromTheDiscAndUninstalls) {
   EXPECT_EQ(processes_.back().WaitExit(kWaitMs), 0u);
 
   // The installed copy, started as the group's Uninstall shortcut starts it.
-  HWND uninstall = Start(std::string("\"") + kInstallDir + "setup.exe\" /u", kInstallDir, kUninstallCaption);
+  HWND uninstall =
+      Start(std::string("\"") + kInstallDir + "setup.exe\" /u", kInstallDir, kUninstallCaption);
   HWND item = ui::Control(uninstall, ids::InstallForm::Label1);
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(item) == kUninstallItem; }, kWaitMs));
   ui::ClickButton(ui::Control(uninstall, ids::InstallForm::BsmInstall));

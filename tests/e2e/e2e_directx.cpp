@@ -89,7 +89,8 @@ class DirectXTest : public testing::Test {
         kStartTimeout);
     if (!main_) throw std::runtime_error("setup.exe showed no main window");
     // Input is handled after the posted activation: a highlight shows the menu is set up.
-    if (!e2e::MenuAnswersThePointer(main_, kTimeout)) throw std::runtime_error("the menu does not answer the pointer");
+    if (!e2e::MenuAnswersThePointer(main_, kTimeout))
+      throw std::runtime_error("the menu does not answer the pointer");
   }
 
   HWND Item(int id) const { return ui::Control(main_, id); }
@@ -135,7 +136,8 @@ TEST_F(DirectXTest, DialogListsTheDrivesOverTheMenuAndItsCloseBoxStartsNothing) 
   Start();
   ASSERT_TRUE(ui::IsVisible(Item(ids::InstallForm::DirectXInstall)));
   ASSERT_EQ(ui::Text(Item(ids::InstallForm::Label2)), e2e::kDirectXItem);
-  ASSERT_TRUE(SetWindowPos(main_, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(
+      SetWindowPos(main_, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::WindowRect(main_).left == 100; }, kTimeout));
   // The menu's client area is 603 x 479; the dialog lands by the halves of the client sizes.
   const RECT mainClient = ui::ClientRect(main_);
@@ -180,7 +182,8 @@ TEST_F(DirectXTest, DialogListsTheDrivesOverTheMenuAndItsCloseBoxStartsNothing) 
     EXPECT_NE(line[0], Lower(e2e::kMissingDrive)[0]) << line;
   }
   // A fixed disk: its label, empty or not, in brackets.
-  const auto c = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l[0] == 'c'; });
+  const auto c =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l[0] == 'c'; });
   ASSERT_NE(c, lines.end());
   EXPECT_EQ(c->substr(0, 4), "c: [");
   EXPECT_EQ(c->back(), ']');
@@ -212,9 +215,12 @@ TEST_P(LaunchTest, StartsTheInstallerFromTheCdAndReturnsToTheMenu) {
 }
 
 const LaunchCase kLaunches[] = {
-    {"ButtonThenOk", ids::InstallForm::DirectXInstall, [](HWND d) { ui::Click(ui::Control(d, ids::GetCDDrive::OKButton)); }},
-    {"LabelThenOk", ids::InstallForm::Label2, [](HWND d) { ui::ClickButton(ui::Control(d, ids::GetCDDrive::OKButton)); }},
-    {"ButtonThenEnter", ids::InstallForm::DirectXInstall, [](HWND d) { ui::PressKey(VK_RETURN, ui::Control(d, ids::GetCDDrive::DriveComboBox)); }},
+    {"ButtonThenOk", ids::InstallForm::DirectXInstall,
+     [](HWND d) { ui::Click(ui::Control(d, ids::GetCDDrive::OKButton)); }},
+    {"LabelThenOk", ids::InstallForm::Label2,
+     [](HWND d) { ui::ClickButton(ui::Control(d, ids::GetCDDrive::OKButton)); }},
+    {"ButtonThenEnter", ids::InstallForm::DirectXInstall,
+     [](HWND d) { ui::PressKey(VK_RETURN, ui::Control(d, ids::GetCDDrive::DriveComboBox)); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Launches, LaunchTest, testing::ValuesIn(kLaunches),

@@ -83,7 +83,8 @@ class Install : public ::testing::Test {
 
   // The shell's window on the group that a run made: it must show, and goes again.
   static void ExpectGroupWindowClosed() {
-    EXPECT_TRUE(CloseGroupWindow(kIsDemo, kWaitMs)) << "the shell never showed the group, or it did not close";
+    EXPECT_TRUE(CloseGroupWindow(kIsDemo, kWaitMs))
+        << "the shell never showed the group, or it did not close";
   }
 
   // setup.exe started from the CD, as autorun or a player starts it; its main window.
@@ -194,8 +195,9 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
     EXPECT_TRUE(e2e::ReadWholeFile(target) == e2e::ReadWholeFile(std::string(e2e::kCdRoot) + entry))
         << entry << " differs from the CD's";
   }
-  const std::vector<std::string> folders =
-      size.minimum ? std::vector<std::string>{"Ads", "sfx"} : std::vector<std::string>{"Ads", "Music", "sfx"};
+  const std::vector<std::string> folders = size.minimum
+                                               ? std::vector<std::string>{"Ads", "sfx"}
+                                               : std::vector<std::string>{"Ads", "Music", "sfx"};
   EXPECT_EQ(e2e::ListDirs(kInstallDir), folders);
 
   // The record: the quoted uninstall command and the name, nothing else.
@@ -204,7 +206,8 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
   EXPECT_EQ(SubkeyCount(HKEY_LOCAL_MACHINE, e2e::kProductKey), 0u);
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"c:\\Program Files\\Bsm\\setup.exe\" /u");
-  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), kDisplayName);
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"),
+            kDisplayName);
 
   // The group: four shell links and the internet shortcut, nothing else.
   const std::string group = e2e::GroupFolder(kIsDemo);
@@ -239,7 +242,8 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
   // The next start finds the record.
   HWND again = StartFromCd();
   HWND item = ui::Control(again, ids::InstallForm::Label1);
-  EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(item) == kPlayItem; }, kWaitMs)) << ui::Text(item);
+  EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(item) == kPlayItem; }, kWaitMs))
+      << ui::Text(item);
   EXPECT_EQ(ExitFrom(again), 0u);
 }
 
@@ -250,7 +254,9 @@ std::vector<SetupSize> SizesOfThisEdition() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WholeInstall, ::testing::ValuesIn(SizesOfThisEdition()),
-                         [](const ::testing::TestParamInfo<SetupSize>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SetupSize>& info) {
+                           return info.param.name;
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The destination dialog.
@@ -310,7 +316,8 @@ TEST_F(Install, TabNeverChangesTheSetupSizeAndTheArrowsChooseIt) {
   auto focus = [&] {
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof gui;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(destination, nullptr), &gui) ? gui.hwndFocus : nullptr;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(destination, nullptr), &gui) ? gui.hwndFocus
+                                                                                  : nullptr;
   };
   // A key on the focused control; the control that has the focus afterwards.
   auto press = [&](WORD key) {
@@ -319,11 +326,12 @@ TEST_F(Install, TabNeverChangesTheSetupSizeAndTheArrowsChooseIt) {
     ui::WaitUntil([&] { return focus() != before; }, 5000);
     return focus();
   };
-  ASSERT_TRUE(ui::WaitUntil([&] { return focus() == ui::Control(destination, id::Destination); }, kWaitMs));
+  ASSERT_TRUE(
+      ui::WaitUntil([&] { return focus() == ui::Control(destination, id::Destination); }, kWaitMs));
 
-  const HWND round[] = {ui::Control(destination, id::OKButton), ui::Control(destination, id::Button2),
-                        ui::Control(destination, id::DriveComboBox), full,
-                        ui::Control(destination, id::Destination)};
+  const HWND round[] = {
+      ui::Control(destination, id::OKButton), ui::Control(destination, id::Button2),
+      ui::Control(destination, id::DriveComboBox), full, ui::Control(destination, id::Destination)};
   for (int lap = 0; lap < 2; ++lap) {
     for (HWND expected : round) {
       EXPECT_EQ(press(VK_TAB), expected) << "lap " << lap;
@@ -459,7 +467,8 @@ TEST_F(Install, BigFileAfterManySmallOnesIsNamedWhileItIsCopied) {
   HWND menuWindow = StartFromCd();
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
-  ASSERT_TRUE(ui::WaitUntil([&] { return FileSize(target) >= 0; }, kWaitMs)) << "the run never began " << big;
+  ASSERT_TRUE(ui::WaitUntil([&] { return FileSize(target) >= 0; }, kWaitMs))
+      << "the run never began " << big;
   int looks = 0;
   std::vector<std::string> otherNames;
   for (std::int64_t size = FileSize(target); size >= 0 && size < kBig; size = FileSize(target)) {
@@ -471,8 +480,9 @@ TEST_F(Install, BigFileAfterManySmallOnesIsNamedWhileItIsCopied) {
     Sleep(1);
   }
   EXPECT_GT(looks, 0) << "the big copy was over before it could be looked at";
-  EXPECT_TRUE(otherNames.empty()) << "while " << big << " was copied the dialog named " << otherNames.front()
-                                  << " (" << otherNames.size() << " of " << looks << " looks)";
+  EXPECT_TRUE(otherNames.empty()) << "while " << big << " was copied the dialog named "
+                                  << otherNames.front() << " (" << otherNames.size() << " of "
+                                  << looks << " looks)";
 
   WaitForRunEnd(copyDlg);
   EXPECT_EQ(ListFiles(kInstallDir), OnDisk(entries));
@@ -496,8 +506,8 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
   HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
   const auto box = NeedBox(pid_, "the copy error");
   EXPECT_EQ(box.caption, kErrorCaption);
-  EXPECT_EQ(box.text, CopyErrorText(std::string(kCdRoot) + kHiddenEntry, kInstallDir + std::string(kHiddenEntry),
-                                    ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(box.text, CopyErrorText(std::string(kCdRoot) + kHiddenEntry,
+                                    kInstallDir + std::string(kHiddenEntry), ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kHiddenEntry);
   ASSERT_TRUE(Answer(box, IDABORT));
@@ -652,7 +662,9 @@ TEST_F(Install, ProgramsValueOfTheWrongTypeStillRecordsTheGame) {
   e2e::WriteDwordValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", 1);
   struct Restore {
     std::string value;
-    ~Restore() { e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", value); }
+    ~Restore() {
+      e2e::WriteStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs", value);
+    }
   } restore{saved};
 
   HWND menuWindow = StartFromCd();
@@ -720,7 +732,8 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
       EntriesWithoutRoom(entries, FreeBytes(TinyDriveRoot()), ClusterBytes(TinyDriveRoot()), false);
   ASSERT_EQ(without.size(), 1u) << "the whole game fits on T:";
   const std::string entry = without.front();
-  const std::vector<std::string> before(entries.begin(), std::find(entries.begin(), entries.end(), entry));
+  const std::vector<std::string> before(entries.begin(),
+                                        std::find(entries.begin(), entries.end(), entry));
 
   HWND menuWindow = StartFromCd();
   ASSERT_TRUE(Answer(InstallOntoTinyDrive(menuWindow), IDOK));

@@ -122,7 +122,8 @@ class MenuTest : public testing::Test {
   // The activation has run once the menu answers the pointer: input comes after the posted
   // activation. Returns with Label3 highlighted.
   void WaitForMenuReady() {
-    if (!MenuAnswersThePointer(main_, kTimeout)) throw std::runtime_error("the menu does not answer the pointer");
+    if (!MenuAnswersThePointer(main_, kTimeout))
+      throw std::runtime_error("the menu does not answer the pointer");
   }
 
   DWORD WaitExit() {
@@ -299,7 +300,8 @@ class FaceTest : public MenuTest, public testing::WithParamInterface<FaceCase> {
 
 TEST_P(FaceTest, FirstItemAndCaptionFollowRecordAndFirstArgument) {
   const FaceCase& c = GetParam();
-  if (c.recorded) e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", kQuotedRecord);
+  if (c.recorded)
+    e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", kQuotedRecord);
   if (c.fromProgramFiles) {
     e2e::MakeDirs("C:\\Program Files\\Bsm");
     ASSERT_TRUE(CopyFileA(e2e::SetupUnderTest().c_str(), kInstalledSetup, FALSE));
@@ -372,7 +374,8 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
   };
   if (full) {
     steps.push_back({"Label2", hover(ids::InstallForm::Label2), "navy", "blue", "navy"});
-    steps.push_back({"DirectX button", hover(ids::InstallForm::DirectXInstall), "navy", "blue", "navy"});
+    steps.push_back(
+        {"DirectX button", hover(ids::InstallForm::DirectXInstall), "navy", "blue", "navy"});
   }
   steps.push_back({"background again", background, "navy", "navy", "navy"});
   // The keyboard focus moves no highlight: Tab takes it from the first button to the next one
@@ -383,7 +386,8 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
   steps.push_back({"Label3", hover(ids::InstallForm::Label3), "navy", "navy", "blue"});
   // Leaving the window from Label3 resets nothing.
   const POINT away{outer.left / 2, outer.top / 2};
-  steps.push_back({"off the window", [away] { ui::MoveMouseTo(away); }, "navy", "navy", "blue", [away] {
+  steps.push_back({"off the window", [away] { ui::MoveMouseTo(away); }, "navy", "navy", "blue",
+                   [away] {
                      POINT at{};
                      return GetCursorPos(&at) && at.x == away.x && at.y == away.y;
                    }});
@@ -393,7 +397,8 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
     SCOPED_TRACE(s.what);
     s.act();
     auto matches = [&] {
-      return Highlight(Item(ids::InstallForm::Label1)) == s.label1 && Highlight(Item(ids::InstallForm::Label3)) == s.label3 &&
+      return Highlight(Item(ids::InstallForm::Label1)) == s.label1 &&
+             Highlight(Item(ids::InstallForm::Label3)) == s.label3 &&
              (!full || Highlight(Item(ids::InstallForm::Label2)) == s.label2);
     };
     if (s.happened) {
@@ -402,10 +407,12 @@ TEST_F(MenuTest, HighlightFollowsThePointerOnly) {
       // its labels have had their paint.
       DWORD_PTR result = 0;
       ASSERT_TRUE(SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, kTimeout, &result));
-      for (int id : {ids::InstallForm::Label1, ids::InstallForm::Label2, ids::InstallForm::Label3}) {
+      for (int id :
+           {ids::InstallForm::Label1, ids::InstallForm::Label2, ids::InstallForm::Label3}) {
         RedrawWindow(Item(id), nullptr, nullptr, RDW_UPDATENOW);
       }
-      EXPECT_FALSE(ui::WaitUntil([&] { return !matches(); }, kSteadyWait)) << "the highlight changed";
+      EXPECT_FALSE(ui::WaitUntil([&] { return !matches(); }, kSteadyWait))
+          << "the highlight changed";
     } else {
       ui::WaitUntil(matches, kTimeout);
     }
@@ -478,7 +485,9 @@ class PlayTest : public MenuTest, public testing::WithParamInterface<PlayCase> {
 TEST_P(PlayTest, OpensTheRecordedGameAndEndsWithZero) {
   const PlayCase& c = GetParam();
   e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName", kDisplayName);
-  if (c.hasValue) e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", c.uninstallString);
+  if (c.hasValue)
+    e2e::WriteStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString",
+                          c.uninstallString);
   if (*c.gameDir) {
     e2e::MakeDirs(c.gameDir);
     const std::string game = std::string(c.gameDir) + "\\bsmw.exe";
@@ -507,7 +516,8 @@ TEST_P(PlayTest, OpensTheRecordedGameAndEndsWithZero) {
 const PlayCase kPlays[] = {
     {"QuotedRecord", true, kQuotedRecord, "C:\\Games\\Bsm", "C:\\Games\\Bsm\\bsmw.exe"},
     // Records of earlier copies: the value less its last 12 characters.
-    {"UnquotedRecord", true, "C:\\Games\\Bsm\\setup.exe /u", "C:\\Games\\Bsm", "C:\\Games\\Bsm\\bsmw.exe"},
+    {"UnquotedRecord", true, "C:\\Games\\Bsm\\setup.exe /u", "C:\\Games\\Bsm",
+     "C:\\Games\\Bsm\\bsmw.exe"},
     {"PathWithBlanks", true, "\"C:\\Program Files\\Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm",
      "C:\\Program Files\\Bsm\\bsmw.exe"},
     // The rule cuts by count, and what is left must end with a separator: "D:\Games\x.exe"
@@ -662,11 +672,13 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
   ASSERT_NE(copy, nullptr);
   HWND done = ui::ControlByText(copy, "OK");
   ASSERT_NE(done, nullptr);
-  ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, 120000)) << "the install run did not finish";
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, 120000))
+      << "the install run did not finish";
   // The run opens the group in a shell window, in its own time. Closed here, before the group
   // goes: a window opened later on a removed group would show the desktop over the next test,
   // whose pixels are read.
-  EXPECT_TRUE(CloseGroupWindow(!IsFullEdition(), kStartTimeout)) << "the shell never showed the group, or it did not close";
+  EXPECT_TRUE(CloseGroupWindow(!IsFullEdition(), kStartTimeout))
+      << "the shell never showed the group, or it did not close";
   ui::ClickButton(done);
   ASSERT_TRUE(ui::WaitForWindowGone(copy, kTimeout));
   // Until the next start the first item still installs.
@@ -676,7 +688,8 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"" + std::string(e2e::kDefaultInstallDir) + "setup.exe\" /u");
   EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), DWORD{REG_SZ});
-  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), kDisplayName);
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"),
+            kDisplayName);
   EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), DWORD{REG_SZ});
   EXPECT_EQ(e2e::ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
             (std::vector<std::string>{"DisplayName", "UninstallString"}));
@@ -696,7 +709,8 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
   ASSERT_TRUE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kTimeout));
   const auto runs = e2e::StubRuns();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(Lower(Unquoted(runs[0].commandLine)), Lower(std::string(e2e::kDefaultInstallDir) + "bsmw.exe"));
+  EXPECT_EQ(Lower(Unquoted(runs[0].commandLine)),
+            Lower(std::string(e2e::kDefaultInstallDir) + "bsmw.exe"));
 }
 
 }  // namespace

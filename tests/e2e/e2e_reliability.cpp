@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-
 #include "e2e_gtest.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
@@ -46,7 +45,8 @@ constexpr char kSmallFolder[] = "S:\\Games";
 constexpr char kDefaultDir[] = "c:\\Program Files\\Bsm\\";
 
 const std::vector<std::string>& Entries() {
-  static const std::vector<std::string> entries = bsm::Manifest(/*isDemo=*/true, /*minimumSetup=*/false);
+  static const std::vector<std::string> entries =
+      bsm::Manifest(/*isDemo=*/true, /*minimumSetup=*/false);
   return entries;
 }
 
@@ -129,8 +129,10 @@ class Reliability : public ::testing::Test {
     DeleteFileA(kPlayersRootFile);
     CleanDriveRootInstall();
     if (DirExists(kSmallFolder)) {
-      for (const std::string& name : e2e::ListDirs(kSmallFolder)) e2e::RemoveTree(std::string(kSmallFolder) + "\\" + name);
-      for (const std::string& name : e2e::ListFiles(kSmallFolder)) DeleteFileA((std::string(kSmallFolder) + "\\" + name).c_str());
+      for (const std::string& name : e2e::ListDirs(kSmallFolder))
+        e2e::RemoveTree(std::string(kSmallFolder) + "\\" + name);
+      for (const std::string& name : e2e::ListFiles(kSmallFolder))
+        DeleteFileA((std::string(kSmallFolder) + "\\" + name).c_str());
     }
   }
 
@@ -149,7 +151,9 @@ class Reliability : public ::testing::Test {
   // "Uninstall" shortcut starts it.
   HWND StartUninstall(const std::string& dir) {
     HWND menu = Start(Quoted(dir), dir, kUninstallCaption);
-    EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kUninstallItem; }, kWaitMs));
+    EXPECT_TRUE(ui::WaitUntil(
+        [&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kUninstallItem; },
+        kWaitMs));
     return menu;
   }
 
@@ -157,7 +161,8 @@ class Reliability : public ::testing::Test {
     processes_.push_back(ui::Process::Start(commandLine, workingDir));
     pid_ = processes_.back().Pid();
     HWND w = ui::WaitForWindow(caption, pid_, kWaitMs);
-    if (!w) throw std::runtime_error(std::string("no window \"") + caption + "\" after " + commandLine);
+    if (!w)
+      throw std::runtime_error(std::string("no window \"") + caption + "\" after " + commandLine);
     return w;
   }
 
@@ -190,7 +195,8 @@ class Reliability : public ::testing::Test {
 
   // No message box of the program is open.
   void ExpectNoBox() {
-    for (HWND w : ui::FindWindows(pid_)) EXPECT_NE(ui::ClassName(w), "#32770") << "a box is open: " << ui::Text(w);
+    for (HWND w : ui::FindWindows(pid_))
+      EXPECT_NE(ui::ClassName(w), "#32770") << "a box is open: " << ui::Text(w);
   }
 
   HWND CopyDialog() {
@@ -213,7 +219,8 @@ class Reliability : public ::testing::Test {
   // run. Waited for and closed, so that no window is left behind on a group that the next
   // test deletes (the shell would keep it open as "Desktop").
   static void CloseGroupWindow() {
-    EXPECT_TRUE(e2e::CloseGroupWindow(true, kWaitMs)) << "the shell never showed the group, or it did not close";
+    EXPECT_TRUE(e2e::CloseGroupWindow(true, kWaitMs))
+        << "the shell never showed the group, or it did not close";
   }
 
   static void CloseCopyDialog(HWND copyDlg) {
@@ -223,7 +230,8 @@ class Reliability : public ::testing::Test {
 
   // Leaves through the menu's Exit item; the exit code.
   std::optional<DWORD> ExitFrom(HWND menu) {
-    EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs)) << "the menu is still disabled";
+    EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs))
+        << "the menu is still disabled";
     ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
     return Current().WaitExit(kWaitMs);
   }
@@ -282,7 +290,8 @@ class Reliability : public ::testing::Test {
       EXPECT_FALSE(DirExists(Group()));
       return;
     }
-    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), Quoted(dir));
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
+              Quoted(dir));
     EXPECT_EQ(e2e::ListFiles(Group()).size(), 5u);
   }
 
@@ -309,8 +318,8 @@ struct DestinationCase {
   std::function<std::string()> typed;
   std::function<void()> before;  // the machine's state before the run
   std::function<std::vector<Box>()> boxes;
-  const char* closing;     // the copy dialog's last text; null: no copy dialog at all
-  std::string installDir;  // where the game must be afterwards; empty: nowhere
+  const char* closing;          // the copy dialog's last text; null: no copy dialog at all
+  std::string installDir;       // where the game must be afterwards; empty: nowhere
   std::function<void()> after;  // further checks of what is left
 };
 
@@ -320,8 +329,8 @@ class Destination : public Reliability, public ::testing::WithParamInterface<Des
 
 // A path of 288 characters: three folders of 90 characters below C:\LongPath, then "Bsm".
 std::string LongDestination() {
-  return "c:\\LongPath\\" + std::string(90, 'a') + "\\" + std::string(90, 'b') + "\\" + std::string(90, 'c') +
-         "\\Bsm";
+  return "c:\\LongPath\\" + std::string(90, 'a') + "\\" + std::string(90, 'b') + "\\" +
+         std::string(90, 'c') + "\\Bsm";
 }
 
 TEST_P(Destination, EndsAsThePlayerExpects) {
@@ -337,7 +346,8 @@ TEST_P(Destination, EndsAsThePlayerExpects) {
   if (c.closing) {
     HWND copyDlg = CopyDialog();
     EXPECT_EQ(RunEnd(copyDlg), c.closing);
-    EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)) == 100, std::string(c.closing) != kAborted);
+    EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)) == 100,
+              std::string(c.closing) != kAborted);
     ExpectNoBox();
     CloseCopyDialog(copyDlg);
     if (std::string(c.closing) != kAborted) CloseGroupWindow();
@@ -365,42 +375,48 @@ INSTANTIATE_TEST_SUITE_P(
         // The root of drive C (three characters): the game's files and folders go into the
         // root, as asked, and the record names it (its uninstall: the test
         // DriveRootInstallUninstallsOnlyTheGame).
-        DestinationCase{"DriveRoot", [] { return std::string("c:\\"); }, nullptr, nullptr, kSucceeded, "c:\\",
+        DestinationCase{"DriveRoot", [] { return std::string("c:\\"); }, nullptr, nullptr,
+                        kSucceeded, "c:\\",
                         [] {
-                          for (const char* d : {"C:\\Ads", "C:\\Music", "C:\\sfx"}) EXPECT_TRUE(DirExists(d)) << d;
+                          for (const char* d : {"C:\\Ads", "C:\\Music", "C:\\sfx"})
+                            EXPECT_TRUE(DirExists(d)) << d;
                         }},
         // Four characters: the folder is made and gets its backslash.
-        DestinationCase{"FourCharacters", [] { return std::string("c:\\X"); }, nullptr, nullptr, kSucceeded,
-                        "c:\\X\\", nullptr},
+        DestinationCase{"FourCharacters", [] { return std::string("c:\\X"); }, nullptr, nullptr,
+                        kSucceeded, "c:\\X\\", nullptr},
         // Relative to nothing the player can see (the working directory is the CD): refused
         // with a message, and the dialog's action ends as after Cancel. Nothing is written,
         // not even on the CD.
         DestinationCase{"Relative", [] { return std::string("Games\\Bsm"); }, nullptr,
-                        [] { return std::vector<Box>{{kErrorCaption, kNeedFullPath, IDOK}}; }, nullptr, "",
-                        [] { EXPECT_FALSE(DirExists("R:\\Games")); }},
+                        [] {
+                          return std::vector<Box>{{kErrorCaption, kNeedFullPath, IDOK}};
+                        },
+                        nullptr, "", [] { EXPECT_FALSE(DirExists("R:\\Games")); }},
         // A network share that is not there: its free space cannot be measured, so the
         // low-space message comes first; after OK the first copy fails and Abort ends the run
         // with nothing made. (Wine reports the share it cannot reach as a path not found.)
         DestinationCase{"UncShare", [] { return std::string("\\\\server\\share\\Bsm"); }, nullptr,
                         [] {
-                          return std::vector<Box>{{kErrorCaption, kLowSpace, IDOK},
-                                                  CopyError(kFirstOnCd, "\\\\server\\share\\Bsm\\" + kFirst,
-                                                            ERROR_PATH_NOT_FOUND, IDABORT)};
+                          return std::vector<Box>{
+                              {kErrorCaption, kLowSpace, IDOK},
+                              CopyError(kFirstOnCd, "\\\\server\\share\\Bsm\\" + kFirst,
+                                        ERROR_PATH_NOT_FOUND, IDABORT)};
                         },
                         kAborted, "", nullptr},
         // A drive that does not exist: the same road.
         DestinationCase{"MissingDrive", [] { return std::string("n:\\Bsm"); }, nullptr,
                         [] {
                           return std::vector<Box>{{kErrorCaption, kLowSpace, IDOK},
-                                                  CopyError(kFirstOnCd, "n:\\Bsm\\" + kFirst, ERROR_PATH_NOT_FOUND,
-                                                            IDABORT)};
+                                                  CopyError(kFirstOnCd, "n:\\Bsm\\" + kFirst,
+                                                            ERROR_PATH_NOT_FOUND, IDABORT)};
                         },
                         kAborted, "", nullptr},
         // Longer than 260 characters: the system refuses it; Abort takes away the folders the
         // run could make on the way.
         DestinationCase{"LongerThan260", LongDestination, nullptr,
                         [] {
-                          return std::vector<Box>{CopyError(kFirstOnCd, LongDestination() + "\\" + kFirst,
+                          return std::vector<Box>{CopyError(kFirstOnCd,
+                                                            LongDestination() + "\\" + kFirst,
                                                             ERROR_PATH_NOT_FOUND, IDABORT)};
                         },
                         kAborted, "", [] { EXPECT_FALSE(DirExists("C:\\LongPath")); }},
@@ -408,72 +424,92 @@ INSTANTIATE_TEST_SUITE_P(
         // made. A '"' would also end the record's quoted path and point a later uninstall at
         // another folder; a ':' past the drive names a stream of a file.
         DestinationCase{"RefusedCharacter", [] { return std::string("c:\\a|b"); }, nullptr,
-                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
-                        [] { EXPECT_FALSE(DirExists("c:\\a")); }},
-        DestinationCase{"DoubleQuote", [] { return std::string("c:\\Games\\Bsm\" c:\\Bsm\\x"); }, nullptr,
-                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
+                        [] {
+                          return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}};
+                        },
+                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\a")); }},
+        DestinationCase{"DoubleQuote", [] { return std::string("c:\\Games\\Bsm\" c:\\Bsm\\x"); },
+                        nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}};
+                        },
+                        nullptr, "",
                         [] {
                           EXPECT_FALSE(DirExists("c:\\Games"));
                           EXPECT_FALSE(DirExists("c:\\Bsm"));
                         }},
         DestinationCase{"ColonPastTheDrive", [] { return std::string("c:\\Games:Bsm"); }, nullptr,
-                        [] { return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}}; }, nullptr, "",
+                        [] {
+                          return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}};
+                        },
+                        nullptr, "",
                         [] { EXPECT_FALSE(DirExists("c:\\Games") || FileExists("c:\\Games")); }},
         // Raw and device paths, which the system takes past its ordinary handling of names.
         DestinationCase{"RawPath", [] { return std::string("\\\\?\\c:\\Bsm"); }, nullptr,
-                        [] { return std::vector<Box>{{"Error", kOrdinaryPathNeeded, IDOK}}; }, nullptr, "",
-                        [] { EXPECT_FALSE(DirExists("c:\\Bsm")); }},
+                        [] {
+                          return std::vector<Box>{{"Error", kOrdinaryPathNeeded, IDOK}};
+                        },
+                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\Bsm")); }},
         DestinationCase{"DevicePath", [] { return std::string("\\\\.\\c:\\Bsm"); }, nullptr,
-                        [] { return std::vector<Box>{{"Error", kOrdinaryPathNeeded, IDOK}}; }, nullptr, "",
-                        [] { EXPECT_FALSE(DirExists("c:\\Bsm")); }},
+                        [] {
+                          return std::vector<Box>{{"Error", kOrdinaryPathNeeded, IDOK}};
+                        },
+                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\Bsm")); }},
         // Forward slashes, as players type them: the folders, the record and the links carry
         // backslashes, as for the backslash twin (its uninstall: the test
         // ForwardSlashInstallUninstallsLikeItsBackslashTwin).
-        DestinationCase{"ForwardSlashes", [] { return std::string("C:/Games/Bsm"); }, nullptr, nullptr, kSucceeded,
-                        "C:\\Games\\Bsm\\",
+        DestinationCase{"ForwardSlashes", [] { return std::string("C:/Games/Bsm"); }, nullptr,
+                        nullptr, kSucceeded, "C:\\Games\\Bsm\\",
                         [] {
                           EXPECT_EQ(e2e::ListDirs("C:\\Games"), std::vector<std::string>{"Bsm"});
-                          EXPECT_EQ(e2e::ListDirs("C:\\Games\\Bsm"), (std::vector<std::string>{"Ads", "Music", "sfx"}));
+                          EXPECT_EQ(e2e::ListDirs("C:\\Games\\Bsm"),
+                                    (std::vector<std::string>{"Ads", "Music", "sfx"}));
                           for (const char* name : {"\\Brassmoor Demo.lnk", "\\Uninstall.lnk"}) {
                             const auto link = e2e::ReadShellLink(Group() + name);
                             ASSERT_TRUE(link.has_value()) << name;
                             EXPECT_EQ(link->workingDir, "C:\\Games\\Bsm\\") << name;
-                            EXPECT_EQ(link->target.rfind("C:\\Games\\Bsm\\", 0), 0u) << link->target;
+                            EXPECT_EQ(link->target.rfind("C:\\Games\\Bsm\\", 0), 0u)
+                                << link->target;
                             EXPECT_EQ(link->target.find('/'), std::string::npos) << link->target;
                           }
                         }},
         // Every file left out (the player chose Ignore each time): nothing was installed, so
         // nothing stays and nothing claims an installation, as after Abort.
-        DestinationCase{"EveryFileIgnored", [] { return std::string(kScratchFile); },
-                        [] { e2e::WriteWholeFile(kScratchFile, "the player's file"); },
-                        [] {
-                          std::vector<Box> boxes;
-                          for (const std::string& e : Entries()) {
-                            boxes.push_back(CopyError(kPrivateCd + e, std::string(kScratchFile) + "\\" + e,
-                                                      ERROR_PATH_NOT_FOUND, IDIGNORE));
-                          }
-                          return boxes;
-                        },
-                        kAborted, "", [] { EXPECT_EQ(e2e::ReadWholeFile(kScratchFile), "the player's file"); }},
+        DestinationCase{
+            "EveryFileIgnored", [] { return std::string(kScratchFile); },
+            [] { e2e::WriteWholeFile(kScratchFile, "the player's file"); },
+            [] {
+              std::vector<Box> boxes;
+              for (const std::string& e : Entries()) {
+                boxes.push_back(CopyError(kPrivateCd + e, std::string(kScratchFile) + "\\" + e,
+                                          ERROR_PATH_NOT_FOUND, IDIGNORE));
+              }
+              return boxes;
+            },
+            kAborted, "", [] { EXPECT_EQ(e2e::ReadWholeFile(kScratchFile), "the player's file"); }},
         // Trailing blanks and dots, which the system drops from a folder's name: the game goes
         // into the folder the system makes, and the record names that folder.
-        DestinationCase{"TrailingBlanksAndDots", [] { return std::string("c:\\Games\\Bsm. . "); }, nullptr, nullptr,
-                        kSucceeded, "c:\\Games\\Bsm\\",
-                        [] { EXPECT_EQ(e2e::ListDirs("c:\\Games"), std::vector<std::string>{"Bsm"}); }},
+        DestinationCase{
+            "TrailingBlanksAndDots", [] { return std::string("c:\\Games\\Bsm. . "); }, nullptr,
+            nullptr, kSucceeded, "c:\\Games\\Bsm\\",
+            [] { EXPECT_EQ(e2e::ListDirs("c:\\Games"), std::vector<std::string>{"Bsm"}); }},
         // A file where the folder should be: every copy fails; Abort leaves the player's file
         // as it was.
         DestinationCase{"ExistingFile", [] { return std::string(kScratchFile); },
                         [] { e2e::WriteWholeFile(kScratchFile, "the player's file"); },
                         [] {
-                          return std::vector<Box>{CopyError(kFirstOnCd, std::string(kScratchFile) + "\\" + kFirst,
-                                                            ERROR_PATH_NOT_FOUND, IDABORT)};
+                          return std::vector<Box>{
+                              CopyError(kFirstOnCd, std::string(kScratchFile) + "\\" + kFirst,
+                                        ERROR_PATH_NOT_FOUND, IDABORT)};
                         },
                         kAborted, "",
                         [] {
                           EXPECT_TRUE(FileExists(kScratchFile));
                           EXPECT_EQ(e2e::ReadWholeFile(kScratchFile), "the player's file");
                         }}),
-    [](const ::testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DestinationCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // The uninstall of a game installed into the root of drive C removes the game's files and
 // folders there and nothing else of the drive: a file of the player's there stays, and the
@@ -533,7 +569,8 @@ TEST_F(Reliability, StartedFromAnotherFolderReadsTheCdBesideIt) {
 TEST_F(Reliability, ALongListOfFilesLeftOutFitsTheScreen) {
   const std::string dir = "C:\\Games\\Bsm\\";
   e2e::MakeDirs(NoSlash(dir));
-  for (const char* sub : {"Ads", "Music", "sfx"}) e2e::WriteWholeFile(dir + sub, "the player's file");
+  for (const char* sub : {"Ads", "Music", "sfx"})
+    e2e::WriteWholeFile(dir + sub, "the player's file");
   std::vector<std::string> left;
   for (const std::string& e : Entries()) {
     if (e.find('\\') != std::string::npos) left.push_back(dir + e);
@@ -564,7 +601,8 @@ TEST_F(Reliability, ALongListOfFilesLeftOutFitsTheScreen) {
   CloseGroupWindow();
   EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
   ExpectRecordAndGroup(dir);
-  for (const char* sub : {"Ads", "Music", "sfx"}) EXPECT_EQ(e2e::ReadWholeFile(dir + sub), "the player's file");
+  for (const char* sub : {"Ads", "Music", "sfx"})
+    EXPECT_EQ(e2e::ReadWholeFile(dir + sub), "the player's file");
 }
 
 // =============================================================================================
@@ -660,9 +698,10 @@ INSTANTIATE_TEST_SUITE_P(
         // uninstall.
         CdCase{"MissingEntry", "ads\\BILL2.PCX", Spoil::Missing,
                [] {
-                 return std::vector<Box>{CopyError(kPrivateCd + kMissingEntry, kDefaultDir + kMissingEntry,
-                                                   ERROR_FILE_NOT_FOUND, IDIGNORE),
-                                         NotCopied({kDefaultDir + kMissingEntry})};
+                 return std::vector<Box>{
+                     CopyError(kPrivateCd + kMissingEntry, kDefaultDir + kMissingEntry,
+                               ERROR_FILE_NOT_FOUND, IDIGNORE),
+                     NotCopied({kDefaultDir + kMissingEntry})};
                },
                kIncomplete, true},
         // A read-only entry: its copy has the archive attribute only.
@@ -670,8 +709,9 @@ INSTANTIATE_TEST_SUITE_P(
         // An entry that is a folder cannot be copied as a file; Abort leaves nothing of the run.
         CdCase{"EntryIsAFolder", "walk.txt", Spoil::Folder,
                [] {
-                 return std::vector<Box>{CopyError(kPrivateCd + kFolderEntry, kDefaultDir + kFolderEntry,
-                                                   ERROR_ACCESS_DENIED, IDABORT)};
+                 return std::vector<Box>{CopyError(kPrivateCd + kFolderEntry,
+                                                   kDefaultDir + kFolderEntry, ERROR_ACCESS_DENIED,
+                                                   IDABORT)};
                },
                kAborted, false},
         // An empty file is a file like any other: copied empty.
@@ -695,7 +735,8 @@ void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
 class DiskFull : public Reliability, public ::testing::WithParamInterface<DiskCase> {};
 
 TEST_P(DiskFull, EndsAsThePlayerExpects) {
-  BSM_NEED_SETUP(HaveSmallFolder(), "no drive S: with its small folder S:\\Games (a tmpfs needs root)");
+  BSM_NEED_SETUP(HaveSmallFolder(),
+                 "no drive S: with its small folder S:\\Games (a tmpfs needs root)");
   const std::string filler = std::string(kSmallFolder) + "\\filler.bin";
   e2e::WriteWholeFile(filler, std::string(10 * 1024 * 1024, 'f'));
   const std::string dir = std::string(kSmallFolder) + "\\Bsm\\";
@@ -777,11 +818,11 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
   EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DiskFull,
-                         ::testing::Values(DiskCase{"RetryAfterRoomIsMade", Answer::RetryAfterRoomIsMade},
-                                           DiskCase{"IgnoreEach", Answer::IgnoreEach},
-                                           DiskCase{"Abort", Answer::Abort}),
-                         [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DiskFull,
+    ::testing::Values(DiskCase{"RetryAfterRoomIsMade", Answer::RetryAfterRoomIsMade},
+                      DiskCase{"IgnoreEach", Answer::IgnoreEach}, DiskCase{"Abort", Answer::Abort}),
+    [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
 // =============================================================================================
 // The registry: the record of a real install into the default destination, changed as a
@@ -817,7 +858,8 @@ TEST_P(Record, EndsAsThePlayerExpects) {
   // The CD's menu: the record counts as an installation, so the first item plays.
   HWND menu = StartFromCd();
   if (c.startBox) Meet({kAppTitle, c.startBox, IDOK});
-  EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kPlayItem; }, kWaitMs));
+  EXPECT_TRUE(ui::WaitUntil(
+      [&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kPlayItem; }, kWaitMs));
   EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs));
   e2e::ClearStubRuns();
   ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
@@ -826,7 +868,8 @@ TEST_P(Record, EndsAsThePlayerExpects) {
   if (c.played.empty()) {
     EXPECT_FALSE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, 3000)) << "a game started";
   } else {
-    ASSERT_TRUE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kWaitMs)) << "no game started";
+    ASSERT_TRUE(ui::WaitUntil([] { return !e2e::StubRuns().empty(); }, kWaitMs))
+        << "no game started";
     const auto runs = e2e::StubRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].name, "bsmw.exe");
@@ -849,37 +892,46 @@ TEST_P(Record, EndsAsThePlayerExpects) {
     EXPECT_TRUE(e2e::RecordExists());
     EXPECT_EQ(e2e::ListFiles(Group()).size(), 5u);
   }
-  EXPECT_EQ(e2e::ListFiles(kDefaultDir), c.filesGo ? std::vector<std::string>{"setup.exe"} : installed);
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir),
+            c.filesGo ? std::vector<std::string>{"setup.exe"} : installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     UninstallString, Record,
     ::testing::Values(
         // As the install writes it.
-        RecordCase{"Quoted", [] {}, nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        RecordCase{"Quoted", [] {}, nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete,
+                   true},
         // As older copies wrote it: the directory is the value less its last 12 characters.
-        RecordCase{"Unquoted", [] { SetUninstallString("c:\\Program Files\\Bsm\\setup.exe /u"); }, nullptr,
-                   "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        RecordCase{"Unquoted", [] { SetUninstallString("c:\\Program Files\\Bsm\\setup.exe /u"); },
+                   nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
         // Written with forward slashes (by hand, or by an earlier copy): read as backslashes.
-        RecordCase{"QuotedForwardSlashes", [] { SetUninstallString("\"c:/Program Files/Bsm/setup.exe\" /u"); },
-                   nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
-        RecordCase{"UnquotedForwardSlashes", [] { SetUninstallString("c:/Program Files/Bsm/setup.exe /u"); },
-                   nullptr, "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        RecordCase{"QuotedForwardSlashes",
+                   [] { SetUninstallString("\"c:/Program Files/Bsm/setup.exe\" /u"); }, nullptr,
+                   "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
+        RecordCase{"UnquotedForwardSlashes",
+                   [] { SetUninstallString("c:/Program Files/Bsm/setup.exe /u"); }, nullptr,
+                   "\"c:\\Program Files\\Bsm\\bsmw.exe\"", kComplete, true},
         // Not a text: the registry's error at every start; Play starts nothing; the uninstall
         // is never offered and nothing is removed.
         RecordCase{"WrongType",
-                   [] { e2e::WriteDwordValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", 1); },
+                   [] {
+                     e2e::WriteDwordValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString",
+                                          1);
+                   },
                    kWrongType, "", nullptr, false},
         // Empty, or shorter than 12 characters: no directory. Play hands the shell "bsmw.exe"
         // alone, which it finds beside the program (the CD's own copy); the uninstall removes
         // no file and says so.
-        RecordCase{"Empty", [] { SetUninstallString(""); }, nullptr, "\"bsmw.exe\"", kFilesNotFound, false},
-        RecordCase{"ShorterThan12", [] { SetUninstallString("setup /u"); }, nullptr, "\"bsmw.exe\"", kFilesNotFound, false},
+        RecordCase{"Empty", [] { SetUninstallString(""); }, nullptr, "\"bsmw.exe\"", kFilesNotFound,
+                   false},
+        RecordCase{"ShorterThan12", [] { SetUninstallString("setup /u"); }, nullptr, "\"bsmw.exe\"",
+                   kFilesNotFound, false},
         // A directory that is not there (the player moved the game): Play starts nothing and
         // the menu ends all the same; the uninstall finds no files there and says so; the
         // moved files stay.
-        RecordCase{"MissingDirectory", [] { SetUninstallString(Quoted("c:\\Gone\\")); }, nullptr, "",
-                   kFilesNotFound, false}),
+        RecordCase{"MissingDirectory", [] { SetUninstallString(Quoted("c:\\Gone\\")); }, nullptr,
+                   "", kFilesNotFound, false}),
     [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
 // No "Programs" value under Shell Folders: the group goes into the Programs folder the shell
@@ -889,7 +941,8 @@ TEST_F(Reliability, NoProgramsValueUsesTheShellsProgramsFolder) {
   ASSERT_FALSE(programs.empty());
   const std::string group = programs + "\\" + GameName(true);
   e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
-  ASSERT_EQ(e2e::ReadStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs"), std::nullopt);
+  ASSERT_EQ(e2e::ReadStringValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs"),
+            std::nullopt);
 
   InstallThrough(NoSlash(kDefaultDir));
   if (HasFatalFailure()) return;
@@ -970,7 +1023,9 @@ TEST_F(Reliability, UninstallStartedTwice) {
 
   HWND menu = StartUninstall(kDefaultDir);
   DWORD_PTR result = 0;
-  EXPECT_NE(SendMessageTimeoutA(ui::Control(menu, ids::InstallForm::BsmInstall), BM_CLICK, 0, 0, SMTO_NORMAL, kWaitMs, &result), 0)
+  EXPECT_NE(SendMessageTimeoutA(ui::Control(menu, ids::InstallForm::BsmInstall), BM_CLICK, 0, 0,
+                                SMTO_NORMAL, kWaitMs, &result),
+            0)
       << "the click is still being handled: a message box?";
   ExpectNoBox();
   EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
@@ -1000,7 +1055,8 @@ TEST_F(Reliability, SavedGamesSurviveReinstallAndUninstall) {
   ExpectRecordAndGroup(kDefaultDir);
 
   EXPECT_EQ(UninstallFrom(kDefaultDir), kComplete);
-  EXPECT_EQ(e2e::ListFiles(kDefaultDir), (std::vector<std::string>{"SAVEGAME.SAV", "setup.exe", "sfx\\mine.sav"}));
+  EXPECT_EQ(e2e::ListFiles(kDefaultDir),
+            (std::vector<std::string>{"SAVEGAME.SAV", "setup.exe", "sfx\\mine.sav"}));
   EXPECT_EQ(e2e::ListDirs(kDefaultDir), std::vector<std::string>{"sfx"});
   EXPECT_EQ(e2e::ReadWholeFile(save), "the player's saved game");
   EXPECT_EQ(e2e::ReadWholeFile(sfxSave), "the player's other saved game");

@@ -75,10 +75,12 @@ void PlantGroup() {
 
 // What an install into `dir` leaves: the folders it creates, every manifest file (setup.exe
 // the real program, the others stand-ins), the group and the record.
-void PlantInstall(const std::string& dir, const std::string& uninstallString, bool minimumSetup = false) {
+void PlantInstall(const std::string& dir, const std::string& uninstallString,
+                  bool minimumSetup = false) {
   e2e::MakeDirs(NoSlash(dir));
   for (const char* sub : {"Ads", "Music", "sfx"}) {
-    if (!(minimumSetup && std::string(sub) == "Music")) CreateDirectoryA((dir + sub).c_str(), nullptr);
+    if (!(minimumSetup && std::string(sub) == "Music"))
+      CreateDirectoryA((dir + sub).c_str(), nullptr);
   }
   for (const std::string& entry : bsm::Manifest(kIsDemo, minimumSetup)) {
     if (entry == "setup.exe") {
@@ -98,7 +100,8 @@ bool ShowsIcon(HWND box) {
         (GetWindowLongA(c.hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
       // The box keeps its icon control even without an icon; what counts is what it holds.
       DWORD_PTR icon = 0;
-      if (SendMessageTimeoutA(c.hwnd, STM_GETICON, 0, 0, SMTO_NORMAL, kWaitMs, &icon) && icon) return true;
+      if (SendMessageTimeoutA(c.hwnd, STM_GETICON, 0, 0, SMTO_NORMAL, kWaitMs, &icon) && icon)
+        return true;
     }
   }
   return false;
@@ -106,14 +109,16 @@ bool ShowsIcon(HWND box) {
 
 // Files named like the game's that are no installation, planted where a record that names no
 // directory points: the folder the program runs from and the root of its drive.
-const char* const kDecoyEntries[] = {"setup.exe", "core.kvd", "bsmw.exe", "ads\\BILL1.PCX",
-                                     "Music\\brokemus.wav", "sfx\\TAP.sfx", "readme.txt"};
+const char* const kDecoyEntries[] = {
+    "setup.exe",           "core.kvd",     "bsmw.exe",  "ads\\BILL1.PCX",
+    "Music\\brokemus.wav", "sfx\\TAP.sfx", "readme.txt"};
 constexpr char kDriveRoot[] = "C:\\";
 
 // Takes away what a test planted at the drive's root (and nothing else there).
 void RemoveRootDecoys() {
   for (const char* entry : kDecoyEntries) DeleteFileA((std::string(kDriveRoot) + entry).c_str());
-  for (const char* sub : {"ads", "Music", "sfx"}) RemoveDirectoryA((std::string(kDriveRoot) + sub).c_str());
+  for (const char* sub : {"ads", "Music", "sfx"})
+    RemoveDirectoryA((std::string(kDriveRoot) + sub).c_str());
 }
 
 class Uninstall : public ::testing::Test {
@@ -151,8 +156,11 @@ class Uninstall : public ::testing::Test {
     EXPECT_NE(menu, nullptr) << "no window \"" << kUninstallCaption << "\"";
     // The activation sets the caption first and the item's text after it.
     if (menu) {
-      EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kUninstallItem; }, kWaitMs))
-          << "the first item reads \"" << ui::Text(ui::Control(menu, ids::InstallForm::Label1)) << "\"";
+      EXPECT_TRUE(ui::WaitUntil(
+          [&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kUninstallItem; },
+          kWaitMs))
+          << "the first item reads \"" << ui::Text(ui::Control(menu, ids::InstallForm::Label1))
+          << "\"";
     }
     return menu;
   }
@@ -177,8 +185,8 @@ class Uninstall : public ::testing::Test {
   // its end (a message box would hold it up) and no box is open afterwards.
   static void ClickFindsNothing(HWND menu) {
     DWORD_PTR result = 0;
-    const bool handled = SendMessageTimeoutA(ui::Control(menu, ids::InstallForm::BsmInstall), BM_CLICK, 0, 0,
-                                             SMTO_NORMAL, kWaitMs, &result) != 0;
+    const bool handled = SendMessageTimeoutA(ui::Control(menu, ids::InstallForm::BsmInstall),
+                                             BM_CLICK, 0, 0, SMTO_NORMAL, kWaitMs, &result) != 0;
     EXPECT_TRUE(handled) << "the click is still being handled: a message box?";
     for (HWND w : ui::FindWindows(ui::WindowPid(menu))) {
       EXPECT_NE(ui::ClassName(w), "#32770") << "a box \"" << ui::Text(w) << "\" is open";
@@ -246,7 +254,8 @@ TEST_P(UninstallStarted, RemovesTheGameButTheRunningCopy) {
                                                                : Quoted(ShortName(dir));
   PlantInstall(dir, record);
   const std::string group = GroupFolder();  // read before the Programs value may go
-  if (c.programsValueMissing) e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
+  if (c.programsValueMissing)
+    e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
 
   HWND menu = nullptr;
   switch (c.how) {
@@ -274,8 +283,9 @@ TEST_P(UninstallStarted, RemovesTheGameButTheRunningCopy) {
   EXPECT_EQ(UninstallAndRead(menu), kComplete);
 
   // The installed setup.exe goes too when it is not the copy that runs; the folder stays.
-  EXPECT_EQ(e2e::ListFiles(dir),
-            c.how == StartCase::FromTheCd ? std::vector<std::string>{} : std::vector<std::string>{"setup.exe"});
+  EXPECT_EQ(e2e::ListFiles(dir), c.how == StartCase::FromTheCd
+                                     ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"setup.exe"});
   EXPECT_TRUE(DirExists(dir));
   EXPECT_TRUE(e2e::ListDirs(dir).empty());
   EXPECT_FALSE(e2e::RecordExists());
@@ -285,16 +295,24 @@ TEST_P(UninstallStarted, RemovesTheGameButTheRunningCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, UninstallStarted,
     ::testing::Values(
-        StartCase{"ShortcutQuotedRecord", kDefaultDir, StartCase::Quoted, StartCase::Shortcut, false},
-        StartCase{"RecordedCommandUnquoted", kPlainDir, StartCase::Unquoted, StartCase::RecordedCommand, false},
-        StartCase{"RecordedCommandQuoted", kDefaultDir, StartCase::Quoted, StartCase::RecordedCommand, false},
-        StartCase{"AddRemoveListDefaultDestination", kDefaultDir, StartCase::Quoted, StartCase::AddRemoveList, false},
-        StartCase{"AddRemoveListUnquoted", kPlainDir, StartCase::Unquoted, StartCase::AddRemoveList, false},
+        StartCase{"ShortcutQuotedRecord", kDefaultDir, StartCase::Quoted, StartCase::Shortcut,
+                  false},
+        StartCase{"RecordedCommandUnquoted", kPlainDir, StartCase::Unquoted,
+                  StartCase::RecordedCommand, false},
+        StartCase{"RecordedCommandQuoted", kDefaultDir, StartCase::Quoted,
+                  StartCase::RecordedCommand, false},
+        StartCase{"AddRemoveListDefaultDestination", kDefaultDir, StartCase::Quoted,
+                  StartCase::AddRemoveList, false},
+        StartCase{"AddRemoveListUnquoted", kPlainDir, StartCase::Unquoted, StartCase::AddRemoveList,
+                  false},
         // The running copy is known whichever name of the folder the record or the start uses.
-        StartCase{"StartedByTheShortName", kDefaultDir, StartCase::Quoted, StartCase::ShortPath, false},
-        StartCase{"ShortNameInTheRecord", kDefaultDir, StartCase::QuotedShortName, StartCase::Shortcut, false},
+        StartCase{"StartedByTheShortName", kDefaultDir, StartCase::Quoted, StartCase::ShortPath,
+                  false},
+        StartCase{"ShortNameInTheRecord", kDefaultDir, StartCase::QuotedShortName,
+                  StartCase::Shortcut, false},
         StartCase{"FromTheCd", kDefaultDir, StartCase::Quoted, StartCase::FromTheCd, false},
-        StartCase{"NoProgramsValueInShellFolders", kDefaultDir, StartCase::Quoted, StartCase::Shortcut, true}),
+        StartCase{"NoProgramsValueInShellFolders", kDefaultDir, StartCase::Quoted,
+                  StartCase::Shortcut, true}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // A minimum setup never had music: its absence is no failure and is not mentioned.
@@ -317,7 +335,8 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreListed) {
   ASSERT_TRUE(DeleteFileA((dir + "readme.txt").c_str()));  // the player deleted it
   ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
   // Held open by this process, without leave to delete it.
-  HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
   HWND menu = StartUninstall(dir);
@@ -326,7 +345,8 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreListed) {
   CloseHandle(held);
 
   EXPECT_EQ(message, std::string(kNotRemovedHead) + "\n" + locked + "\n" + readOnly);
-  EXPECT_EQ(e2e::ListFiles(dir), (std::vector<std::string>{"Ads\\BILL3.PCX", "core.kvd", "setup.exe"}));
+  EXPECT_EQ(e2e::ListFiles(dir),
+            (std::vector<std::string>{"Ads\\BILL3.PCX", "core.kvd", "setup.exe"}));
   EXPECT_EQ(e2e::ListDirs(dir), std::vector<std::string>{"Ads"});
   EXPECT_FALSE(e2e::RecordExists());
   EXPECT_FALSE(DirExists(GroupFolder()));
@@ -368,7 +388,8 @@ TEST_F(Uninstall, ABoxOfFilesLeftBehindFitsTheScreen) {
 // would otherwise delete, relative to the folder it runs in or to its drive's root, files that
 // are not the game's. The decoy folder it runs from and the root of its drive hold such files;
 // they all stay. The record and the group go.
-class UninstallRecordWithoutDirectory : public Uninstall, public ::testing::WithParamInterface<const char*> {};
+class UninstallRecordWithoutDirectory : public Uninstall,
+                                        public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UninstallRecordWithoutDirectory, LeavesFilesInPlaceAndSaysSo) {
   const std::string decoy = kDecoyDir;
@@ -390,19 +411,20 @@ TEST_P(UninstallRecordWithoutDirectory, LeavesFilesInPlaceAndSaysSo) {
   EXPECT_EQ(e2e::ListFiles(decoy), filesBefore);
   EXPECT_EQ(e2e::ListDirs(decoy), (std::vector<std::string>{"Music", "ads", "sfx"}));
   for (const char* entry : kDecoyEntries) {
-    EXPECT_EQ(e2e::ReadWholeFile(kDriveRoot + std::string(entry)), "not the game's") << kDriveRoot << entry;
+    EXPECT_EQ(e2e::ReadWholeFile(kDriveRoot + std::string(entry)), "not the game's")
+        << kDriveRoot << entry;
   }
   EXPECT_FALSE(e2e::RecordExists());
   EXPECT_FALSE(DirExists(GroupFolder()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, UninstallRecordWithoutDirectory,
-                         ::testing::Values("",                               // empty
-                                           "setup.exe /u",                   // 12 characters
-                                           "\"setup.exe\" /u",               // quoted, no folder
-                                           ".\\setup.exe /u",                // the current folder
-                                           "C:setup.exe /u",                 // the drive's current folder
-                                           "\\setup.exe /u",                 // the current drive's root
+                         ::testing::Values("",                  // empty
+                                           "setup.exe /u",      // 12 characters
+                                           "\"setup.exe\" /u",  // quoted, no folder
+                                           ".\\setup.exe /u",   // the current folder
+                                           "C:setup.exe /u",    // the drive's current folder
+                                           "\\setup.exe /u",    // the current drive's root
                                            "C:\\No Such Folder\\setup.exe /u",  // rooted, not there
                                            // Unquoted, and what precedes "setup.exe /u" does not
                                            // end with a separator, though it names a folder:
@@ -418,18 +440,20 @@ INSTANTIATE_TEST_SUITE_P(Values, UninstallRecordWithoutDirectory,
 // A program of the Unix system under Wine (`ln`, `rm`) with its arguments; true when it ran.
 bool RunUnix(const std::string& program, const std::vector<std::string>& arguments) {
   using DosName = WCHAR*(CDECL*)(LPCSTR);
-  const auto dosName = reinterpret_cast<DosName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
   if (!dosName) return false;
   WCHAR* path = dosName(program.c_str());
   if (!path) return false;
   std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
   HeapFree(GetProcessHeap(), 0, path);
-  for (const std::string& a : arguments) commandLine += L" \"" + std::wstring(a.begin(), a.end()) + L"\"";
+  for (const std::string& a : arguments)
+    commandLine += L" \"" + std::wstring(a.begin(), a.end()) + L"\"";
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
     return false;
   }
   WaitForSingleObject(pi.hProcess, kWaitMs);
@@ -441,8 +465,8 @@ bool RunUnix(const std::string& program, const std::vector<std::string>& argumen
 // The Unix path of a file or folder of the prefix's drives.
 std::string UnixPath(const std::string& dosPath) {
   using UnixName = char*(CDECL*)(LPCWSTR);
-  const auto unixName = reinterpret_cast<UnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
   if (!unixName) return {};
   const std::wstring wide(dosPath.begin(), dosPath.end());
   char* path = unixName(wide.c_str());
@@ -461,9 +485,12 @@ class FolderLink {
   FolderLink(const std::string& link, const std::string& target) : unixLink_(UnixPath(link)) {
     EXPECT_FALSE(unixLink_.empty()) << "no Unix path for " << link << ": not under Wine?";
     EXPECT_TRUE(RunUnix("/bin/ln", {"-s", UnixPath(target), unixLink_}));
-    ready_ = ui::WaitUntil([&] { return (e2e::Attributes(link) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-                                        e2e::Attributes(link) != INVALID_FILE_ATTRIBUTES; },
-                           kWaitMs);
+    ready_ = ui::WaitUntil(
+        [&] {
+          return (e2e::Attributes(link) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                 e2e::Attributes(link) != INVALID_FILE_ATTRIBUTES;
+        },
+        kWaitMs);
     EXPECT_TRUE(ready_) << link << " does not show as a reparse point";
   }
   ~FolderLink() {
@@ -522,7 +549,8 @@ TEST_P(UninstallThroughLink, DeletesNothingThroughIt) {
   ASSERT_NE(menu, nullptr);
   std::string expected = kNotRemovedHead;
   for (const std::string& entry : manifest) {
-    if (std::find(c.decoys.begin(), c.decoys.end(), entry) != c.decoys.end()) expected += "\n" + dir + entry;
+    if (std::find(c.decoys.begin(), c.decoys.end(), entry) != c.decoys.end())
+      expected += "\n" + dir + entry;
   }
   EXPECT_EQ(UninstallAndRead(menu), expected);
 
@@ -530,13 +558,15 @@ TEST_P(UninstallThroughLink, DeletesNothingThroughIt) {
   for (const std::string& file : decoysBefore) {
     EXPECT_EQ(e2e::ReadWholeFile(decoy + file).rfind("the other program's ", 0), 0u) << file;
   }
-  EXPECT_NE(e2e::Attributes(NoSlash(linked)) & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "the link stays";
+  EXPECT_NE(e2e::Attributes(NoSlash(linked)) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+      << "the link stays";
   if (*c.linkedFolder) {
     // The rest of the game went as usual.
     std::vector<std::string> rest = e2e::ListFiles(dir);
-    rest.erase(std::remove_if(rest.begin(), rest.end(),
-                              [&](const std::string& f) { return f.rfind(c.linkedFolder, 0) == 0; }),
-               rest.end());
+    rest.erase(
+        std::remove_if(rest.begin(), rest.end(),
+                       [&](const std::string& f) { return f.rfind(c.linkedFolder, 0) == 0; }),
+        rest.end());
     EXPECT_TRUE(rest.empty()) << rest.front();
   }
   EXPECT_FALSE(e2e::RecordExists());
@@ -545,10 +575,13 @@ TEST_P(UninstallThroughLink, DeletesNothingThroughIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, UninstallThroughLink,
-    ::testing::Values(
-        LinkCase{"InstallDirectoryIsALink", "",
-                 {"core.kvd", "bsmw.exe", "ads\\BILL1.PCX", "sfx\\TAP.sfx", "setup.exe", "readme.txt"}},
-        LinkCase{"SubfolderIsALink", "sfx\\", {"sfx\\ERECT.sfx", "sfx\\TAP.sfx", "sfx\\dozing.sfx"}}),
+    ::testing::Values(LinkCase{"InstallDirectoryIsALink",
+                               "",
+                               {"core.kvd", "bsmw.exe", "ads\\BILL1.PCX", "sfx\\TAP.sfx",
+                                "setup.exe", "readme.txt"}},
+                      LinkCase{"SubfolderIsALink",
+                               "sfx\\",
+                               {"sfx\\ERECT.sfx", "sfx\\TAP.sfx", "sfx\\dozing.sfx"}}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 // A record whose command is not a text: the registry's error, and nothing removed, the record
@@ -646,7 +679,8 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
   EXPECT_EQ(ExitFrom(menu, installer), std::optional<DWORD>(0));
   // The install shows the new group in a shell window, which comes up on its own time; left
   // open, it would wander to the Programs folder once the group is gone.
-  EXPECT_TRUE(e2e::CloseGroupWindow(kIsDemo, kWaitMs)) << "the shell never showed the group, or it did not close";
+  EXPECT_TRUE(e2e::CloseGroupWindow(kIsDemo, kWaitMs))
+      << "the shell never showed the group, or it did not close";
 
   ASSERT_TRUE(e2e::RecordExists());
   ASSERT_EQ(e2e::ListFiles(kDefaultDir).size(), bsm::Manifest(kIsDemo, false).size());
@@ -655,7 +689,8 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
 
   const auto link = e2e::ReadShellLink(GroupFolder() + "\\Uninstall.lnk");
   ASSERT_TRUE(link.has_value());
-  HWND uninstallMenu = WaitForMenu(Start("\"" + link->target + "\" " + link->arguments, link->workingDir).Pid());
+  HWND uninstallMenu =
+      WaitForMenu(Start("\"" + link->target + "\" " + link->arguments, link->workingDir).Pid());
   ASSERT_NE(uninstallMenu, nullptr);
   EXPECT_EQ(UninstallAndRead(uninstallMenu), kComplete);
 

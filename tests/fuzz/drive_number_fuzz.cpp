@@ -18,7 +18,9 @@
 namespace {
 
 bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-unsigned char Folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20) : c; }
+unsigned char Folded(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20) : c;
+}
 char OtherCase(unsigned char c) { return static_cast<char>(IsLetter(c) ? c ^ 0x20 : c); }
 
 }  // namespace

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"C:\\Program Files\\Bsm\\setup.exe /u", 1, "Files\\Bsm\\setup.exe"},
         SplitCase{"C:\\Program Files\\Bsm\\setup.exe /u", 2, "/u"},
         // Quotes group blanks and are dropped.
-        SplitCase{"\"C:\\Program Files\\Bsm\\setup.exe\" /u", 0, "C:\\Program Files\\Bsm\\setup.exe"},
+        SplitCase{"\"C:\\Program Files\\Bsm\\setup.exe\" /u", 0,
+                  "C:\\Program Files\\Bsm\\setup.exe"},
         SplitCase{"\"C:\\Program Files\\Bsm\\setup.exe\" /u", 1, "/u"},
         SplitCase{"x a\"b c\"d e", 1, "ab cd"}, SplitCase{"x a\"b c\"d e", 2, "e"},
         SplitCase{"x \"/u\"", 1, "/u"}, SplitCase{"x \"\"/u", 1, "/u"},
@@ -45,7 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"x\t/u", 1, "/u"}, SplitCase{std::string("x\x01/u"), 1, "/u"},
         SplitCase{"x\r\n/u", 1, "/u"}, SplitCase{"  x \t\x1f y  ", 1, "y"},
         // DEL and characters past 127 are ordinary characters.
-        SplitCase{"x a\x7f" "b", 1, "a\x7f" "b"}, SplitCase{"x a\xa0" "b", 1, "a\xa0" "b"},
+        SplitCase{"x a\x7f"
+                  "b",
+                  1,
+                  "a\x7f"
+                  "b"},
+        SplitCase{"x a\xa0"
+                  "b",
+                  1,
+                  "a\xa0"
+                  "b"},
         // A NUL ends the command line.
         SplitCase{std::string("x\0 /u", 5), 1, ""}, SplitCase{std::string("x /u\0z", 6), 1, "/u"},
         // Indexes out of range.

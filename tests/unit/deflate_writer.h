@@ -79,14 +79,14 @@ inline void FixedSymbol(BitWriter& w, int symbol) {
 // A length of 3 to 258 as its symbol and extra bits, then a distance of 1 to 32768 likewise,
 // in the fixed code.
 inline void FixedMatch(BitWriter& w, int length, int distance) {
-  static const int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static const int kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
   static const int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-  static const int kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,
-                                        17,   25,   33,   49,   65,   97,    129,   193,
-                                        257,  385,  513,  769,  1025, 1537,  2049,  3073,
-                                        4097, 6145, 8193, 12289, 16385, 24577};
+  static const int kDistanceBase[30] = {
+      1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+      193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
   int l = 28;
   while (kLengthBase[l] > length) --l;
   FixedSymbol(w, 257 + l);
@@ -113,7 +113,8 @@ inline void FixedBlock(BitWriter& w, bool last, const std::uint8_t* data, std::s
     std::size_t bestLength = 0, bestDistance = 0;
     for (std::size_t distance = 1; distance <= window && distance <= at; ++distance) {
       std::size_t length = 0;
-      while (length < 258 && at + length < size && data[at + length] == data[at + length - distance]) {
+      while (length < 258 && at + length < size &&
+             data[at + length] == data[at + length - distance]) {
         ++length;
       }
       if (length > bestLength) {
@@ -132,11 +133,13 @@ inline void FixedBlock(BitWriter& w, bool last, const std::uint8_t* data, std::s
 }
 
 // A zlib stream around deflate data: the usual header, then the Adler-32 of `output`.
-inline std::vector<std::uint8_t> Zlib(const BitWriter& body, const std::vector<std::uint8_t>& output) {
+inline std::vector<std::uint8_t> Zlib(const BitWriter& body,
+                                      const std::vector<std::uint8_t>& output) {
   std::vector<std::uint8_t> stream = {0x78, 0x9C};
   stream.insert(stream.end(), body.Out().begin(), body.Out().end());
   const std::uint32_t adler = forms::Adler32(output.data(), output.size());
-  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    stream.push_back(static_cast<std::uint8_t>(adler >> shift));
   return stream;
 }
 

@@ -107,8 +107,8 @@ std::vector<int> FourBitCodeLengthCode() {
 }
 
 struct CodeLength {
-  int symbol;            // 0 to 15: a length; 16, 17, 18: a repeat
-  std::uint32_t extra;   // the repeat's extra bits
+  int symbol;           // 0 to 15: a length; 16, 17, 18: a repeat
+  std::uint32_t extra;  // the repeat's extra bits
 };
 
 // The lengths as plain code-length symbols, no repeats.
@@ -194,7 +194,8 @@ std::vector<GoodCase> GoodCases() {
     deflate_test::FixedSymbol(w, 256);
     std::string out;
     for (int i = 0; i < 130; ++i) out += "ab";
-    cases.push_back({"overlapping copy of the longest length", deflate_test::Zlib(w, Of(out)), out});
+    cases.push_back(
+        {"overlapping copy of the longest length", deflate_test::Zlib(w, Of(out)), out});
   }
   {
     // Blocks of each kind in a row; the copy reaches back into the stored block before.
@@ -246,14 +247,14 @@ std::vector<GoodCase> GoodCases() {
   {
     // Lengths given by each repeat symbol, the run of zeros from 17 going on from the literal
     // code into the distance code.
-    const std::vector<CodeLength> lengths = {
-        {18, 98 - 11},                                // 0 to 97
-        {2, 0},                                       // 'b'
-        {18, 138 - 11}, {0, 0}, {16, 3}, {16, 3}, {16, 3},  // 99 to 255
-        {2, 0},                                       // 256
-        {1, 0},                                       // 257, length 3
-        {17, 0},                                      // 258, 259, distance 0
-        {1, 0}};                                      // distance 1: the only one
+    const std::vector<CodeLength> lengths = {{18, 98 - 11},  // 0 to 97
+                                             {2, 0},         // 'b'
+                                             {18, 138 - 11}, {0, 0},  {16, 3},
+                                             {16, 3},        {16, 3},  // 99 to 255
+                                             {2, 0},                   // 256
+                                             {1, 0},                   // 257, length 3
+                                             {17, 0},                  // 258, 259, distance 0
+                                             {1, 0}};                  // distance 1: the only one
     const std::vector<int> literals = Literals({{'b', 2}, {256, 2}, {257, 1}}, 260);
     const std::vector<int> distances = {0, 1};
     BitWriter w;
@@ -319,56 +320,77 @@ std::vector<BrokenCase> BrokenCases() {
       {"a preset dictionary", Append(Header(0x78, 0x20), {0x03, 0x00}), InflateStatus::kBadHeader},
       // Blocks.
       {"the reserved block type",
-       Append({0x78, 0x9C}, [] { BitWriter w; w.Bits(1, 1).Bits(3, 2); return w.Out(); }()),
+       Append({0x78, 0x9C},
+              [] {
+                BitWriter w;
+                w.Bits(1, 1).Bits(3, 2);
+                return w.Out();
+              }()),
        InflateStatus::kBadBlock},
       {"a stored length with a wrong complement",
-       Append({0x78, 0x9C}, [] {
-         BitWriter w;
-         w.Bits(1, 1).Bits(0, 2).Align().Bits(3, 16).Bits(0xFFFB, 16).Bytes(Of("abc"));
-         return w.Out();
-       }()),
+       Append({0x78, 0x9C},
+              [] {
+                BitWriter w;
+                w.Bits(1, 1).Bits(0, 2).Align().Bits(3, 16).Bits(0xFFFB, 16).Bytes(Of("abc"));
+                return w.Out();
+              }()),
        InflateStatus::kBadBlock},
       {"a stored block longer than the input",
-       Append({0x78, 0x9C}, [] {
-         BitWriter w;
-         w.Bits(1, 1).Bits(0, 2).Align().Bits(10, 16).Bits(0xFFF5, 16).Bytes(Of("abc"));
-         return w.Out();
-       }()),
+       Append({0x78, 0x9C},
+              [] {
+                BitWriter w;
+                w.Bits(1, 1).Bits(0, 2).Align().Bits(10, 16).Bits(0xFFF5, 16).Bytes(Of("abc"));
+                return w.Out();
+              }()),
        InflateStatus::kTruncated},
       {"no final block",
-       Append({0x78, 0x9C}, [] {
-         BitWriter w;
-         deflate_test::StoredBlock(w, false, nullptr, 0);
-         return w.Out();
-       }()),
+       Append({0x78, 0x9C},
+              [] {
+                BitWriter w;
+                deflate_test::StoredBlock(w, false, nullptr, 0);
+                return w.Out();
+              }()),
        InflateStatus::kTruncated},
       {"no checksum", Bytes(valid.begin(), valid.end() - 4), InflateStatus::kTruncated},
       {"half a checksum", Bytes(valid.begin(), valid.end() - 2), InflateStatus::kTruncated},
       {"the checksum of other data",
-       FixedStream([](BitWriter& w) { FixedSymbol(w, 'a'); FixedSymbol(w, 256); }, "b"),
+       FixedStream(
+           [](BitWriter& w) {
+             FixedSymbol(w, 'a');
+             FixedSymbol(w, 256);
+           },
+           "b"),
        InflateStatus::kBadChecksum},
       {"a byte after the checksum", Append(valid, {0x00}), InflateStatus::kTrailingBytes},
       // Copies and reserved symbols.
-      {"a copy before anything was written",
-       FixedStream([](BitWriter& w) { FixedMatch(w, 3, 1); FixedSymbol(w, 256); }),
+      {"a copy before anything was written", FixedStream([](BitWriter& w) {
+         FixedMatch(w, 3, 1);
+         FixedSymbol(w, 256);
+       }),
        InflateStatus::kBadDistance},
-      {"a copy from one byte before the start",
-       FixedStream([](BitWriter& w) { FixedSymbol(w, 'a'); FixedMatch(w, 3, 2); FixedSymbol(w, 256); }),
+      {"a copy from one byte before the start", FixedStream([](BitWriter& w) {
+         FixedSymbol(w, 'a');
+         FixedMatch(w, 3, 2);
+         FixedSymbol(w, 256);
+       }),
        InflateStatus::kBadDistance},
-      {"reserved distance symbol 30",
-       FixedStream([](BitWriter& w) { FixedSymbol(w, 'a'); FixedSymbol(w, 257); w.Code(30, 5); }),
+      {"reserved distance symbol 30", FixedStream([](BitWriter& w) {
+         FixedSymbol(w, 'a');
+         FixedSymbol(w, 257);
+         w.Code(30, 5);
+       }),
        InflateStatus::kBadDistance},
-      {"reserved length symbol 286",
-       FixedStream([](BitWriter& w) { FixedSymbol(w, 'a'); FixedSymbol(w, 286); }),
+      {"reserved length symbol 286", FixedStream([](BitWriter& w) {
+         FixedSymbol(w, 'a');
+         FixedSymbol(w, 286);
+       }),
        InflateStatus::kBadDistance},
       // Dynamic codes.
-      {"more than 286 literal and length codes", DynamicStream([](BitWriter& w) {
-         DynamicHeader(w, true, 287, 1, {});
-       }),
+      {"more than 286 literal and length codes",
+       DynamicStream([](BitWriter& w) { DynamicHeader(w, true, 287, 1, {}); }),
        InflateStatus::kBadCode},
-      {"more than 30 distance codes", DynamicStream([](BitWriter& w) {
-         DynamicHeader(w, true, 257, 31, {});
-       }),
+      {"more than 30 distance codes",
+       DynamicStream([](BitWriter& w) { DynamicHeader(w, true, 257, 31, {}); }),
        InflateStatus::kBadCode},
       {"an incomplete code-length code", DynamicStream([](BitWriter& w) {
          std::vector<int> code = FourBitCodeLengthCode();
@@ -427,16 +449,22 @@ std::vector<BrokenCase> BrokenCases() {
       // The limit, by each way of writing.
       {"a literal over the limit", valid, InflateStatus::kTooLong, 0},
       {"a stored block over the limit",
-       Append({0x78, 0x9C}, [] {
-         BitWriter w;
-         const Bytes data = Of("abc");
-         deflate_test::StoredBlock(w, true, data.data(), data.size());
-         return w.Out();
-       }()),
+       Append({0x78, 0x9C},
+              [] {
+                BitWriter w;
+                const Bytes data = Of("abc");
+                deflate_test::StoredBlock(w, true, data.data(), data.size());
+                return w.Out();
+              }()),
        InflateStatus::kTooLong, 2},
       {"a copy over the limit",
-       FixedStream([](BitWriter& w) { FixedSymbol(w, 'a'); FixedMatch(w, 10, 1); FixedSymbol(w, 256); },
-                   "aaaaaaaaaaa"),
+       FixedStream(
+           [](BitWriter& w) {
+             FixedSymbol(w, 'a');
+             FixedMatch(w, 10, 1);
+             FixedSymbol(w, 256);
+           },
+           "aaaaaaaaaaa"),
        InflateStatus::kTooLong, 5},
   };
   return cases;

@@ -31,22 +31,25 @@ TEST_P(DirectoriesTest, PrefixesFromPositionFourThenTheDestination) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirectoriesTest,
-    ::testing::Values(
-        DirectoriesCase{"c:\\Program Files\\Bsm", {"c:\\Program Files\\", "c:\\Program Files\\Bsm"},
-                        "c:\\Program Files\\Bsm\\"},
-        // A trailing backslash makes the last directory come twice.
-        DirectoriesCase{"c:\\Games\\Bsm\\", {"c:\\Games\\", "c:\\Games\\Bsm\\", "c:\\Games\\Bsm\\"},
-                        "c:\\Games\\Bsm\\"},
-        // Three characters: nothing is scanned, nothing is appended.
-        DirectoriesCase{"c:\\", {"c:\\"}, "c:\\"},
-        // Position 4 is examined.
-        DirectoriesCase{"c:\\X", {"c:\\X"}, "c:\\X\\"},
-        DirectoriesCase{"c:\\\\", {"c:\\\\", "c:\\\\"}, "c:\\\\"},
-        DirectoriesCase{"D:\\a\\b\\c", {"D:\\a\\", "D:\\a\\b\\", "D:\\a\\b\\c"}, "D:\\a\\b\\c\\"},
-        // A network path: its server part is tried as well and fails on its own.
-        DirectoriesCase{"\\\\srv\\share\\Bsm", {"\\\\srv\\", "\\\\srv\\share\\", "\\\\srv\\share\\Bsm"},
-                        "\\\\srv\\share\\Bsm\\"},
-        DirectoriesCase{"", {""}, "\\"}));
+    ::testing::Values(DirectoriesCase{"c:\\Program Files\\Bsm",
+                                      {"c:\\Program Files\\", "c:\\Program Files\\Bsm"},
+                                      "c:\\Program Files\\Bsm\\"},
+                      // A trailing backslash makes the last directory come twice.
+                      DirectoriesCase{"c:\\Games\\Bsm\\",
+                                      {"c:\\Games\\", "c:\\Games\\Bsm\\", "c:\\Games\\Bsm\\"},
+                                      "c:\\Games\\Bsm\\"},
+                      // Three characters: nothing is scanned, nothing is appended.
+                      DirectoriesCase{"c:\\", {"c:\\"}, "c:\\"},
+                      // Position 4 is examined.
+                      DirectoriesCase{"c:\\X", {"c:\\X"}, "c:\\X\\"},
+                      DirectoriesCase{"c:\\\\", {"c:\\\\", "c:\\\\"}, "c:\\\\"},
+                      DirectoriesCase{
+                          "D:\\a\\b\\c", {"D:\\a\\", "D:\\a\\b\\", "D:\\a\\b\\c"}, "D:\\a\\b\\c\\"},
+                      // A network path: its server part is tried as well and fails on its own.
+                      DirectoriesCase{"\\\\srv\\share\\Bsm",
+                                      {"\\\\srv\\", "\\\\srv\\share\\", "\\\\srv\\share\\Bsm"},
+                                      "\\\\srv\\share\\Bsm\\"},
+                      DirectoriesCase{"", {""}, "\\"}));
 
 TEST(InstallPlan, TrailingBlanksAndDotsLeaveTheLastNameOnly) {
   const std::pair<std::string, std::string> cases[] = {
@@ -64,10 +67,12 @@ TEST(InstallPlan, TrailingBlanksAndDotsLeaveTheLastNameOnly) {
 }
 
 TEST(InstallPlan, FullDestinationsStartAtADriveRootOrAShare) {
-  for (const char* full : {"c:\\", "c:", "c:\\X", "N:\\Bsm", "\\\\server\\share", "\\\\server\\share\\Bsm"}) {
+  for (const char* full :
+       {"c:\\", "c:", "c:\\X", "N:\\Bsm", "\\\\server\\share", "\\\\server\\share\\Bsm"}) {
     EXPECT_TRUE(IsFullDestination(full)) << full;
   }
-  for (const char* relative : {"", "Games\\Bsm", "c:Games", "\\Games\\Bsm", "\\\\server", ".\\Bsm", "1:\\Bsm"}) {
+  for (const char* relative :
+       {"", "Games\\Bsm", "c:Games", "\\Games\\Bsm", "\\\\server", ".\\Bsm", "1:\\Bsm"}) {
     EXPECT_FALSE(IsFullDestination(relative)) << relative;
   }
 }
@@ -98,25 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"c:\\Games\\Bsm. . ", F::None, "c:\\Games\\Bsm"},
         // Forward slashes are separators too: one spelling from here on.
         CheckCase{"C:/Games/Bsm", F::None, "C:\\Games\\Bsm"},
-        CheckCase{"C:/Games\\Bsm/", F::None, "C:\\Games\\Bsm\\"},
-        CheckCase{"c:/", F::None, "c:\\"},
+        CheckCase{"C:/Games\\Bsm/", F::None, "C:\\Games\\Bsm\\"}, CheckCase{"c:/", F::None, "c:\\"},
         CheckCase{"//server/share/Bsm", F::None, "\\\\server\\share\\Bsm"},
-        CheckCase{"C:/Games/Bsm. ", F::None, "C:\\Games\\Bsm"},
-        CheckCase{"", F::Empty, ""},
+        CheckCase{"C:/Games/Bsm. ", F::None, "C:\\Games\\Bsm"}, CheckCase{"", F::Empty, ""},
         // Raw and device paths, with either slash.
-        CheckCase{"\\\\?\\c:\\Bsm", F::DevicePath, ""}, CheckCase{"\\\\.\\c:\\Bsm", F::DevicePath, ""},
-        CheckCase{"//?/c:/Bsm", F::DevicePath, ""}, CheckCase{"\\/./PhysicalDrive0", F::DevicePath, ""},
+        CheckCase{"\\\\?\\c:\\Bsm", F::DevicePath, ""},
+        CheckCase{"\\\\.\\c:\\Bsm", F::DevicePath, ""}, CheckCase{"//?/c:/Bsm", F::DevicePath, ""},
+        CheckCase{"\\/./PhysicalDrive0", F::DevicePath, ""},
         CheckCase{"\\\\.\\", F::DevicePath, ""},
         // A server whose name only begins with "." is no device.
         CheckCase{"\\\\.x\\share", F::None, "\\\\.x\\share"},
         // Characters the system refuses in names, anywhere.
         CheckCase{"c:\\Games\\Bsm\" /x", F::RefusedCharacter, ""},
-        CheckCase{"c:\\a<b", F::RefusedCharacter, ""}, CheckCase{"c:\\a>b", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a<b", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a>b", F::RefusedCharacter, ""},
         CheckCase{"c:\\a|b", F::RefusedCharacter, ""}, CheckCase{"c:\\a*", F::RefusedCharacter, ""},
-        CheckCase{"c:\\a?", F::RefusedCharacter, ""}, CheckCase{"c:\\a\tb", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a?", F::RefusedCharacter, ""},
+        CheckCase{"c:\\a\tb", F::RefusedCharacter, ""},
         CheckCase{std::string("c:\\a\x01", 5), F::RefusedCharacter, ""},
         // A colon only after the drive letter.
-        CheckCase{"c:\\Games:Bsm", F::RefusedCharacter, ""}, CheckCase{"c::\\Bsm", F::RefusedCharacter, ""},
+        CheckCase{"c:\\Games:Bsm", F::RefusedCharacter, ""},
+        CheckCase{"c::\\Bsm", F::RefusedCharacter, ""},
         CheckCase{":\\Bsm", F::RefusedCharacter, ""}, CheckCase{"1:\\Bsm", F::RefusedCharacter, ""},
         CheckCase{"\\\\server\\share:x", F::RefusedCharacter, ""},
         CheckCase{"c:/Bsm:x", F::RefusedCharacter, ""},
@@ -153,9 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{"Z:\\x", 26},
                       // Not letters: no lower-casing, and the byte wraps.
                       DriveCase{"\\\\srv\\share", static_cast<std::uint8_t>('\\' - 96)},
-                      DriveCase{"`", 0}, DriveCase{"{", 27}, DriveCase{"@", 224}, DriveCase{"[", 251},
-                      DriveCase{"0", 208}, DriveCase{"9", 217}, DriveCase{".\\x", 206},
-                      DriveCase{"\x7f", 31}, DriveCase{"\xc4", 100}, DriveCase{"\xff", 159}));
+                      DriveCase{"`", 0}, DriveCase{"{", 27}, DriveCase{"@", 224},
+                      DriveCase{"[", 251}, DriveCase{"0", 208}, DriveCase{"9", 217},
+                      DriveCase{".\\x", 206}, DriveCase{"\x7f", 31}, DriveCase{"\xc4", 100},
+                      DriveCase{"\xff", 159}));
 
 TEST(InstallPlan, EmptyPathNamesNoDrive) {
   const int number = DriveNumber("");
@@ -208,9 +216,10 @@ TEST(InstallPlan, RequiredBytes) {
 }
 
 TEST(InstallPlan, LowSpaceMessagesWordForWord) {
-  EXPECT_EQ(LowSpaceMessage(true),
-            "You need at least 7MB free to install the Minimum setup option.  Please free some space "
-            "and click OK to continue or Cancel to abort.");
+  EXPECT_EQ(
+      LowSpaceMessage(true),
+      "You need at least 7MB free to install the Minimum setup option.  Please free some space "
+      "and click OK to continue or Cancel to abort.");
   EXPECT_EQ(LowSpaceMessage(false),
             "You need at least 32MB free to install the Maximum setup option.  Please free some "
             "space and click OK to continue or Cancel to abort.");
@@ -268,7 +277,8 @@ TEST(ProgressPosition, StartsEmptyNeverGoesBackAndSkipsNoMoreThanAFilesShare) {
 }
 
 TEST(InstallPlan, CopyFailureTextsNameTheFiles) {
-  const std::string failed = CopyFailedMessage(".\\core.kvd", "c:\\Bsm\\core.kvd", "Access denied.");
+  const std::string failed =
+      CopyFailedMessage(".\\core.kvd", "c:\\Bsm\\core.kvd", "Access denied.");
   EXPECT_NE(failed.find(".\\core.kvd"), std::string::npos) << failed;
   EXPECT_NE(failed.find("c:\\Bsm\\core.kvd"), std::string::npos) << failed;
   EXPECT_NE(failed.find("Access denied."), std::string::npos) << failed;
@@ -301,18 +311,25 @@ TEST(InstallPlan, FilesBeforeKnowsOnlyWhatWasListed) {
   before.Listed("", {"core.kvd", "SAVEGAME.SAV"});
   before.Listed("ads\\", {"BILL1.PCX"});
   before.Listed("Music\\", {});  // listed, empty (or not there)
-  before.Unknown("sfx\\");         // there, but could not be listed
+  before.Unknown("sfx\\");       // there, but could not be listed
 
   const std::pair<const char*, bool> cases[] = {
-      {"core.kvd", true},           {"CORE.KVD", true},  // names on the disk ignore case
-      {"readme.txt", false},        {"ads\\BILL1.PCX", true},
-      {"ads\\bill1.pcx", true},     {"Ads\\BILL1.PCX", true},
-      {"ads\\BILL2.PCX", false},    {"Music\\THEMEMUS.WAV", false},
-      {"sfx\\TAP.sfx", true},       {"SFX\\anything.sfx", true},
+      {"core.kvd", true},
+      {"CORE.KVD", true},  // names on the disk ignore case
+      {"readme.txt", false},
+      {"ads\\BILL1.PCX", true},
+      {"ads\\bill1.pcx", true},
+      {"Ads\\BILL1.PCX", true},
+      {"ads\\BILL2.PCX", false},
+      {"Music\\THEMEMUS.WAV", false},
+      {"sfx\\TAP.sfx", true},
+      {"SFX\\anything.sfx", true},
       // A name of the listed root is not taken for one in a folder, nor the other way round.
-      {"ads\\core.kvd", false},     {"BILL1.PCX", false},
+      {"ads\\core.kvd", false},
+      {"BILL1.PCX", false},
   };
-  for (const auto& [entry, mayHave] : cases) EXPECT_EQ(before.MayHaveExisted(entry), mayHave) << entry;
+  for (const auto& [entry, mayHave] : cases)
+    EXPECT_EQ(before.MayHaveExisted(entry), mayHave) << entry;
 
   // Nothing listed at all: nothing is known to have been there.
   EXPECT_FALSE(FilesBefore().MayHaveExisted("core.kvd"));

@@ -48,27 +48,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Quoted, InstallDirRuleTest,
-    ::testing::Values(
-        RecordCase{"\"C:\\Program Files\\Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm\\",
-                   "C:\\Program Files\\Bsm\\bsmw.exe"},
-        RecordCase{"\"c:\\setup.exe\" /u", "c:\\", "c:\\bsmw.exe"},
-        RecordCase{"\"\\\\srv\\share\\Bsm\\setup.exe\" /u", "\\\\srv\\share\\Bsm\\",
-                   "\\\\srv\\share\\Bsm\\bsmw.exe"},
-        // Backslashes after the closing quote are not part of the path.
-        RecordCase{"\"C:\\a\\setup.exe\" /x\\y", "C:\\a\\", "C:\\a\\bsmw.exe"},
-        RecordCase{"\"C:\\a\\setup.exe\" \"x\\y\"", "C:\\a\\", "C:\\a\\bsmw.exe"},
-        // Short quoted values are not cut by count.
-        RecordCase{"\"c:\\x\"", "c:\\", "c:\\bsmw.exe"},
-        // A quote that is never closed runs to the end.
-        RecordCase{"\"C:\\Bsm\\setup.exe /u", "C:\\Bsm\\", "C:\\Bsm\\bsmw.exe"},
-        // Forward slashes, as in the unquoted form.
-        RecordCase{"\"C:/Program Files/Bsm/setup.exe\" /u", "C:\\Program Files\\Bsm\\",
-                   "C:\\Program Files\\Bsm\\bsmw.exe"},
-        RecordCase{"\"C:/Program Files/Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm\\",
-                   "C:\\Program Files\\Bsm\\bsmw.exe"},
-        // A quoted path with no separator names no directory.
-        RecordCase{"\"setup.exe\" /u", "", "bsmw.exe"}, RecordCase{"\"", "", "bsmw.exe"},
-        RecordCase{"\"\"", "", "bsmw.exe"}, RecordCase{"\"\" C:\\Bsm\\", "", "bsmw.exe"}));
+    ::testing::Values(RecordCase{"\"C:\\Program Files\\Bsm\\setup.exe\" /u",
+                                 "C:\\Program Files\\Bsm\\", "C:\\Program Files\\Bsm\\bsmw.exe"},
+                      RecordCase{"\"c:\\setup.exe\" /u", "c:\\", "c:\\bsmw.exe"},
+                      RecordCase{"\"\\\\srv\\share\\Bsm\\setup.exe\" /u", "\\\\srv\\share\\Bsm\\",
+                                 "\\\\srv\\share\\Bsm\\bsmw.exe"},
+                      // Backslashes after the closing quote are not part of the path.
+                      RecordCase{"\"C:\\a\\setup.exe\" /x\\y", "C:\\a\\", "C:\\a\\bsmw.exe"},
+                      RecordCase{"\"C:\\a\\setup.exe\" \"x\\y\"", "C:\\a\\", "C:\\a\\bsmw.exe"},
+                      // Short quoted values are not cut by count.
+                      RecordCase{"\"c:\\x\"", "c:\\", "c:\\bsmw.exe"},
+                      // A quote that is never closed runs to the end.
+                      RecordCase{"\"C:\\Bsm\\setup.exe /u", "C:\\Bsm\\", "C:\\Bsm\\bsmw.exe"},
+                      // Forward slashes, as in the unquoted form.
+                      RecordCase{"\"C:/Program Files/Bsm/setup.exe\" /u",
+                                 "C:\\Program Files\\Bsm\\", "C:\\Program Files\\Bsm\\bsmw.exe"},
+                      RecordCase{"\"C:/Program Files/Bsm\\setup.exe\" /u",
+                                 "C:\\Program Files\\Bsm\\", "C:\\Program Files\\Bsm\\bsmw.exe"},
+                      // A quoted path with no separator names no directory.
+                      RecordCase{"\"setup.exe\" /u", "", "bsmw.exe"},
+                      RecordCase{"\"", "", "bsmw.exe"}, RecordCase{"\"\"", "", "bsmw.exe"},
+                      RecordCase{"\"\" C:\\Bsm\\", "", "bsmw.exe"}));
 
 TEST(InstallRecord, UninstallCommandIsQuoted) {
   EXPECT_EQ(UninstallCommandFor("C:\\Program Files\\Bsm\\"),
@@ -89,7 +89,8 @@ TEST(InstallRecord, RoundTripKeepsTheDirectoryAndPassesSlashU) {
 }
 
 TEST(InstallRecord, NamesOfTheRecord) {
-  EXPECT_STREQ(kProductKeyPath, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor");
+  EXPECT_STREQ(kProductKeyPath,
+               "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor");
   EXPECT_STREQ(kUninstallStringValue, "UninstallString");
   EXPECT_STREQ(kDisplayNameValue, "DisplayName");
   EXPECT_STREQ(kDisplayName, "Brassmoor");

@@ -94,10 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"backdrop", k640x480x8, k640x480x8Rest, true, 256, 1064, 640 * 480},
         LayoutCase{"true colour glyph", {40, 48, 48, 1, 24}, 48 * 144, true, 0, 40, 48 * 144},
         LayoutCase{"top-down rows of one bit", {40, 33, -3, 1, 1}, 8 + 3 * 8, true, 2, 48, 24},
-        LayoutCase{"four bits, three colours used", {40, 3, 2, 1, 4, 0, 3}, 12 + 2 * 4, true, 3, 52,
-                   8},
+        LayoutCase{
+            "four bits, three colours used", {40, 3, 2, 1, 4, 0, 3}, 12 + 2 * 4, true, 3, 52, 8},
         LayoutCase{"32 bits", {40, 5, 2, 1, 32}, 40, true, 0, 40, 40},
-        LayoutCase{"at the byte bound", {40, 2048, 1023, 1, 32}, 2048 * 4 * 1023, true, 0, 40,
+        LayoutCase{"at the byte bound",
+                   {40, 2048, 1023, 1, 32},
+                   2048 * 4 * 1023,
+                   true,
+                   0,
+                   40,
                    2048 * 4 * 1023},
         // Refused.
         LayoutCase{"one byte short", k640x480x8, k640x480x8Rest - 1, false},
@@ -110,21 +115,22 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"the most negative height", {40, 4, INT_MIN, 1, 8}, 1024, false},
         LayoutCase{"wider than the side bound", {40, 8193, 1, 1, 8}, 1024 + 8196, false},
         LayoutCase{"over the byte bound", {40, 2048, 1025, 1, 32}, 2048 * 4 * 1025, false},
-        LayoutCase{"two planes", With(k640x480x8, [](Header& h) { h.planes = 2; }),
-                   k640x480x8Rest, false},
+        LayoutCase{"two planes", With(k640x480x8, [](Header& h) { h.planes = 2; }), k640x480x8Rest,
+                   false},
         LayoutCase{"16 bits", {40, 2, 1, 1, 16}, 4, false},
         LayoutCase{"no bits", {40, 2, 1, 1, 0}, 4, false},
-        LayoutCase{"RLE8", With(k640x480x8, [](Header& h) { h.compression = 1; }),
-                   k640x480x8Rest, false},
+        LayoutCase{"RLE8", With(k640x480x8, [](Header& h) { h.compression = 1; }), k640x480x8Rest,
+                   false},
         LayoutCase{"more colours than 8 bits have",
                    With(k640x480x8, [](Header& h) { h.coloursUsed = 257; }), 4 + k640x480x8Rest,
                    false},
-        LayoutCase{"a colour table with true colour", {40, 48, 48, 1, 24, 0, 1}, 4 + 48 * 144,
-                   false},
+        LayoutCase{
+            "a colour table with true colour", {40, 48, 48, 1, 24, 0, 1}, 4 + 48 * 144, false},
         LayoutCase{"a header size of 39", {39}, 1024, false}),
     [](const auto& info) {
       std::string name;
-      for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
 

@@ -12,9 +12,10 @@ namespace bsm {
 namespace {
 
 TEST(UninstallPlan, SubfoldersInOrder) {
-  EXPECT_EQ(SubfoldersToRemove("c:\\Program Files\\Bsm\\"),
-            (std::vector<std::string>{"c:\\Program Files\\Bsm\\ads", "c:\\Program Files\\Bsm\\Music",
-                                      "c:\\Program Files\\Bsm\\sfx"}));
+  EXPECT_EQ(
+      SubfoldersToRemove("c:\\Program Files\\Bsm\\"),
+      (std::vector<std::string>{"c:\\Program Files\\Bsm\\ads", "c:\\Program Files\\Bsm\\Music",
+                                "c:\\Program Files\\Bsm\\sfx"}));
 }
 
 TEST(UninstallPlan, DirectoriesFromShortRecordsAreNotRooted) {

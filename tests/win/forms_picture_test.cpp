@@ -54,8 +54,8 @@ TEST_P(LoadPictureTest, IsTheCommittedBitmapBitForBit) {
   ScopedGdi<HBITMAP> packed = LoadPicture(self, GetParam());
   ASSERT_TRUE(packed);
   // The committed bitmap, read by the system's own loader.
-  ScopedGdi<HBITMAP> plain(static_cast<HBITMAP>(
-      LoadImageA(self, GetParam(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  ScopedGdi<HBITMAP> plain(
+      static_cast<HBITMAP>(LoadImageA(self, GetParam(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   ASSERT_TRUE(plain);
   const Dib a = Read(packed.get()), b = Read(plain.get());
   EXPECT_EQ(a.width, b.width);
@@ -86,10 +86,12 @@ constexpr TColor kFormColour = RGB(20, 160, 90);
 class TPictureForm : public TForm {
  public:
   TPictureForm(const char* picture, const char* glyph)
-      : TForm(FormLayout{"PictureForm", "Pictures", 40, 30, 320, 200}.Color(kFormColour).Controls({
-            Image(kPicture, 0, 0, 320, 200, picture).AlignClient(),
-            BitBtn(kButton, 8, 16, 129, 57, glyph).TabOrder(0),
-        })) {}
+      : TForm(FormLayout{"PictureForm", "Pictures", 40, 30, 320, 200}
+                  .Color(kFormColour)
+                  .Controls({
+                      Image(kPicture, 0, 0, 320, 200, picture).AlignClient(),
+                      BitBtn(kButton, 8, 16, 129, 57, glyph).TabOrder(0),
+                  })) {}
 };
 
 // The colour on the screen at a point of the form's client area.
@@ -124,9 +126,8 @@ TEST_P(PictureFormTest, ShowsThePictureOrElseTheFormsColour) {
       GetCurrentObject(form.Control<TImage>(kPicture).CanvasHandle(), OBJ_BITMAP);
   BITMAP canvasInfo = {};
   GetObjectA(canvas, sizeof canvasInfo, &canvasInfo);
-  const HANDLE glyph =
-      reinterpret_cast<HANDLE>(SendMessageA(form.Control<TBitBtn>(kButton).Handle(), BM_GETIMAGE,
-                                            IMAGE_BITMAP, 0));
+  const HANDLE glyph = reinterpret_cast<HANDLE>(
+      SendMessageA(form.Control<TBitBtn>(kButton).Handle(), BM_GETIMAGE, IMAGE_BITMAP, 0));
   if (c.shown) {
     EXPECT_EQ(canvasInfo.bmWidth, MulDiv(640, form.Dpi(), 96));
     EXPECT_NE(glyph, nullptr);

@@ -405,7 +405,8 @@ TEST_F(FormsTest, DriveBoxListsDrivesInLowerCaseWithTheirLabels) {
 
   std::vector<std::string> expected = {"c: []", "d: [brassmoor]", "e: []"};
   char tiny[8] = "";
-  if (GetEnvironmentVariableA("BSM_TINY_DRIVE", tiny, sizeof tiny) && tiny[0] == 'T') expected.push_back("t: []");
+  if (GetEnvironmentVariableA("BSM_TINY_DRIVE", tiny, sizeof tiny) && tiny[0] == 'T')
+    expected.push_back("t: []");
   expected.push_back("z: []");
 
   ASSERT_NO_FATAL_FAILURE(ShowMain());
@@ -414,7 +415,9 @@ TEST_F(FormsTest, DriveBoxListsDrivesInLowerCaseWithTheirLabels) {
   std::vector<std::string> lines = dialog_->Control<TDriveComboBox>(kDrives).Items();
   // The reliability suite's own drives R: and S:, there while it runs (or after it was killed).
   lines.erase(std::remove_if(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.rfind("r:", 0) == 0 || l.rfind("s:", 0) == 0; }),
+                             [](const std::string& l) {
+                               return l.rfind("r:", 0) == 0 || l.rfind("s:", 0) == 0;
+                             }),
               lines.end());
   EXPECT_EQ(lines, expected);
 }

@@ -35,8 +35,9 @@ class DisplayRequired : public ::testing::Environment {
   void SetUp() override {
     char value[256] = {};
     if (GetEnvironmentVariableA("DISPLAY", value, sizeof value) == 0) {
-      std::fprintf(stderr, "FATAL: DISPLAY is not set: start Xvfb (scripts/winebench.sh) and "
-                           "export DISPLAY and WINEPREFIX before running these tests\n");
+      std::fprintf(stderr,
+                   "FATAL: DISPLAY is not set: start Xvfb (scripts/winebench.sh) and "
+                   "export DISPLAY and WINEPREFIX before running these tests\n");
       std::fflush(stderr);
       std::exit(1);
     }
@@ -71,8 +72,8 @@ struct FixtureApp {
     if (ui::WaitUntil([&] { return Status() == text; }, kPatienceMs)) {
       return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "status is \"" << Status() << "\", not \"" << text
-                                         << "\"";
+    return ::testing::AssertionFailure()
+           << "status is \"" << Status() << "\", not \"" << text << "\"";
   }
 
   ui::Process process;
@@ -116,8 +117,8 @@ CliResult RunCli(const std::string& arguments) {
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   std::string line = "\"Z:" + exe + "\" " + arguments;
   PROCESS_INFORMATION pi = {};
-  const BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &si, &pi);
+  const BOOL started =
+      CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);
@@ -206,7 +207,8 @@ TEST_F(UiDriver, ListsControlsWithClassTextStateAndPlace) {
   const std::vector<ui::ControlInfo> controls = ui::Controls(Window());
   std::vector<int> ids;
   for (const auto& c : controls) ids.push_back(c.id);
-  EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112}));
+  EXPECT_EQ(ids,
+            (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112}));
   ASSERT_EQ(controls.size(), 13u);
 
   const ui::ControlInfo& edit = controls[0];
@@ -367,8 +369,11 @@ TEST_F(UiDriver, ScreenshotIsABitmapOfTheWholeScreen) {
   GetTempPathA(MAX_PATH, dir);
   const std::string path = std::string(dir) + "uidriver_test_shot.bmp";
   ui::BringToFront(Window());
-  ASSERT_TRUE(ui::WaitUntil([&] { return ui::ColorAt(Window(), POINT{395, 245}) == kBackground; },
-                            kPatienceMs));
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] {
+        return ui::ColorAt(Window(), POINT{395, 245}) == kBackground;
+      },
+      kPatienceMs));
   ui::SaveScreenshot(path);
 
   std::ifstream in(path, std::ios::binary);
@@ -392,7 +397,8 @@ TEST_F(UiDriver, ScreenshotIsABitmapOfTheWholeScreen) {
   const POINT p = ToScreen(Window(), POINT{395, 245});
   const size_t stride = (static_cast<size_t>(info.biWidth) * 3 + 3) & ~size_t{3};
   const size_t at = file.bfOffBits +
-                    stride * static_cast<size_t>(info.biHeight - 1 - (p.y - GetSystemMetrics(SM_YVIRTUALSCREEN))) +
+                    stride * static_cast<size_t>(info.biHeight - 1 -
+                                                 (p.y - GetSystemMetrics(SM_YVIRTUALSCREEN))) +
                     static_cast<size_t>(p.x - GetSystemMetrics(SM_XVIRTUALSCREEN)) * 3;
   ASSERT_LT(at + 2, bytes.size());
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };

@@ -54,15 +54,15 @@ int main(int argc, char** argv) {
               first->layout.bitsPerPixel, rounds);
 
   std::size_t sink = 0;  // keeps the work from being optimised away
-  const double ours = Fastest(rounds, [&] {
-    sink += forms::UnpackPicture(packed.data(), packed.size())->dib.size();
-  });
+  const double ours = Fastest(
+      rounds, [&] { sink += forms::UnpackPicture(packed.data(), packed.size())->dib.size(); });
   std::printf("unpack (this decoder)  %9.0f us\n", ours);
 #if BSM_BENCH_ZLIB
   std::vector<std::uint8_t> target(size);
   const double zlib = Fastest(rounds, [&] {
     uLongf length = static_cast<uLongf>(size);
-    if (uncompress(target.data(), &length, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) {
+    if (uncompress(target.data(), &length, packed.data(), static_cast<uLong>(packed.size())) !=
+        Z_OK) {
       std::abort();
     }
     sink += length;

@@ -4,10 +4,10 @@
 //   mkcd --manifest demo|full
 //
 // The second form prints the files an edition installs (both setup sizes), one CD path a line,
-// for checks of a CD or an image made elsewhere. STUB_DIR holds bsmw.exe and dxsetup.exe. Running it again refreshes DIR: every file is
-// rewritten and whatever the layout does not name is removed, so a test that changed the CD
-// gets the original back. Files are replaced by renaming, so a program still running from the
-// CD keeps its old image.
+// for checks of a CD or an image made elsewhere. STUB_DIR holds bsmw.exe and dxsetup.exe. Running
+// it again refreshes DIR: every file is rewritten and whatever the layout does not name is removed,
+// so a test that changed the CD gets the original back. Files are replaced by renaming, so a
+// program still running from the CD keeps its old image.
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -121,7 +121,8 @@ int Windows(const Options& o, const Args&) {
 
 int WaitWindow(const Options& o, const Args& a) {
   HWND hwnd = Window(o, a[0]);
-  std::printf("%p\t%lu\n", static_cast<void*>(hwnd), static_cast<unsigned long>(ui::WindowPid(hwnd)));
+  std::printf("%p\t%lu\n", static_cast<void*>(hwnd),
+              static_cast<unsigned long>(ui::WindowPid(hwnd)));
   return 0;
 }
 
@@ -303,17 +304,21 @@ const Command kCommands[] = {
     {"windows", "", 0, kNoTimeout, "visible top-level windows: hwnd pid class caption", Windows},
     {"wait-window", "WIN [MS]", 1, 1, "prints hwnd and pid", WaitWindow},
     {"wait-gone", "WIN [MS]", 1, 1, "until no such window is shown", WaitGone},
-    {"controls", "WIN", 1, kNoTimeout, "id class visible enabled x,y,w,h text (one per line)", Controls},
+    {"controls", "WIN", 1, kNoTimeout, "id class visible enabled x,y,w,h text (one per line)",
+     Controls},
     {"text", "WIN CTL", 2, kNoTimeout, "prints the text", Text},
     {"wait-text", "WIN CTL TEXT [MS]", 3, 3, "until the control shows TEXT", WaitText},
     {"enabled", "WIN [CTL]", 1, kNoTimeout, "exit 0 when enabled, 1 when disabled", Enabled},
     {"wait-enabled", "WIN CTL [MS]", 2, 2, "until the control is enabled", WaitEnabled},
     {"checked", "WIN CTL", 2, kNoTimeout, "prints 1 or 0; exit 0 when checked", Checked},
     {"combo", "WIN CTL", 2, kNoTimeout, "items, the selected one marked with \"*\"", Combo},
-    {"select", "WIN CTL INDEX|TEXT", 3, kNoTimeout, "select a combo item and notify the window", Select},
+    {"select", "WIN CTL INDEX|TEXT", 3, kNoTimeout, "select a combo item and notify the window",
+     Select},
     {"progress", "WIN CTL", 2, kNoTimeout, "prints the progress bar's position", Progress},
-    {"click", "WIN CTL", 2, kNoTimeout, "buttons: BM_CLICK; other controls: a real mouse click", ClickCommand},
-    {"mouse-click", "WIN CTL", 2, kNoTimeout, "a real mouse click at the control's centre", MouseClick},
+    {"click", "WIN CTL", 2, kNoTimeout, "buttons: BM_CLICK; other controls: a real mouse click",
+     ClickCommand},
+    {"mouse-click", "WIN CTL", 2, kNoTimeout, "a real mouse click at the control's centre",
+     MouseClick},
     {"hover", "WIN CTL", 2, kNoTimeout, "move the pointer onto the control", Hover},
     {"set-text", "WIN CTL TEXT", 3, kNoTimeout, "WM_SETTEXT", SetText},
     {"type", "WIN CTL TEXT", 3, kNoTimeout, "one WM_CHAR per character", Type},
@@ -332,8 +337,8 @@ const Command kCommands[] = {
      "screen rectangle of the window (outer) or control: x,y,w,h;\n"
      "for a window also its client area",
      Rect},
-    {"has-color", "WIN CTL|- RRGGBB", 3, kNoTimeout, "exit 0 when the colour is on screen inside the control",
-     HasColor},
+    {"has-color", "WIN CTL|- RRGGBB", 3, kNoTimeout,
+     "exit 0 when the colour is on screen inside the control", HasColor},
     {"screenshot", "FILE.bmp", 1, kNoTimeout, "the whole screen", Screenshot},
 };
 

@@ -117,8 +117,8 @@ void InjectMove(POINT p) {
   const int height = std::max(GetSystemMetrics(SM_CYVIRTUALSCREEN), 2);
   INPUT in = {};
   in.type = INPUT_MOUSE;
-  in.mi.dx = static_cast<LONG>((static_cast<int64_t>(p.x - left) * 65535 + (width - 1) / 2) /
-                               (width - 1));
+  in.mi.dx =
+      static_cast<LONG>((static_cast<int64_t>(p.x - left) * 65535 + (width - 1) / 2) / (width - 1));
   in.mi.dy = static_cast<LONG>((static_cast<int64_t>(p.y - top) * 65535 + (height - 1) / 2) /
                                (height - 1));
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
@@ -180,9 +180,7 @@ std::vector<uint32_t> CaptureScreen(const RECT& area) {
   return pixels;
 }
 
-COLORREF ToColorRef(uint32_t rgb) {
-  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
+COLORREF ToColorRef(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 }  // namespace
 
@@ -435,7 +433,8 @@ bool IsChecked(HWND button) {
 namespace {
 std::string ComboLine(HWND combo, int index) {
   // Asked in UTF-16: Wine hands a cross-process CB_GETLBTEXT of the ANSI kind back unconverted.
-  const LRESULT length = AskWide(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0, "ComboItems");
+  const LRESULT length =
+      AskWide(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0, "ComboItems");
   if (length == CB_ERR) throw Error("ComboItems: no item " + std::to_string(index));
   std::wstring line(static_cast<size_t>(length) + 1, L'\0');
   const LRESULT got = AskWide(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
@@ -658,8 +657,8 @@ void SaveScreenshot(const std::string& path) {
     // A .bmp file stores the bottom row first.
     unsigned char* row = &image[stride * static_cast<size_t>(height - 1 - y)];
     for (int x = 0; x < width; ++x) {
-      const uint32_t px = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                 static_cast<size_t>(x)];
+      const uint32_t px =
+          pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
       row[x * 3 + 0] = static_cast<unsigned char>(px & 0xFF);
       row[x * 3 + 1] = static_cast<unsigned char>((px >> 8) & 0xFF);
       row[x * 3 + 2] = static_cast<unsigned char>((px >> 16) & 0xFF);

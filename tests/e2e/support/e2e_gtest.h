@@ -11,13 +11,13 @@
 // be missing. Without it the case is skipped, the reason given; where the bench says its set-up
 // must work (e2e::StrictSetUp()) the case fails instead. Use it in SetUp or at the start of a
 // test: it returns from the function.
-#define BSM_NEED_SETUP(present, reason)                                                   \
-  do {                                                                                    \
-    if (!(present)) {                                                                     \
-      if (::e2e::StrictSetUp()) {                                                         \
-        FAIL() << "the bench must provide this here (BSM_STRICT_SETUP=1): " << reason;    \
-      } else {                                                                            \
-        GTEST_SKIP() << reason;                                                           \
-      }                                                                                   \
-    }                                                                                     \
+#define BSM_NEED_SETUP(present, reason)                                                \
+  do {                                                                                 \
+    if (!(present)) {                                                                  \
+      if (::e2e::StrictSetUp()) {                                                      \
+        FAIL() << "the bench must provide this here (BSM_STRICT_SETUP=1): " << reason; \
+      } else {                                                                         \
+        GTEST_SKIP() << reason;                                                        \
+      }                                                                                \
+    }                                                                                  \
   } while (0)

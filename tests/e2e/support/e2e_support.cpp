@@ -18,7 +18,8 @@
 #include "tools/uidriver/uidriver.h"
 
 #if !defined(BSM_TEST_SETUP_UNIX) || !defined(BSM_TEST_BUILD_EDITION)
-#error "BSM_TEST_SETUP_UNIX and BSM_TEST_BUILD_EDITION: this build's setup.exe (a Unix path) and its edition"
+#error \
+    "BSM_TEST_SETUP_UNIX and BSM_TEST_BUILD_EDITION: this build's setup.exe (a Unix path) and its edition"
 #endif
 
 namespace e2e {
@@ -33,13 +34,16 @@ std::string UnixToWindows(std::string path) {
 }
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
 struct Key {
   HKEY h = nullptr;
-  ~Key() { if (h) RegCloseKey(h); }
+  ~Key() {
+    if (h) RegCloseKey(h);
+  }
 };
 
 // What a test keeps of a CD file it changes, beside it.
@@ -81,7 +85,8 @@ std::string SetupUnderTest() {
   }
   const char* full = std::getenv("BSM_TEST_FULL_SETUP");
   if (!full || !*full) {
-    throw std::runtime_error("the full edition is under test: set BSM_SETUP_UNDER_TEST or BSM_TEST_FULL_SETUP");
+    throw std::runtime_error(
+        "the full edition is under test: set BSM_SETUP_UNDER_TEST or BSM_TEST_FULL_SETUP");
   }
   return UnixToWindows(full);
 }
@@ -165,9 +170,11 @@ void GrowOnCd(const std::string& entry, std::int64_t bytes) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   LARGE_INTEGER size;
   size.QuadPart = bytes;
-  const bool grown = h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+  const bool grown = h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, size, nullptr, FILE_BEGIN) &&
+                     SetEndOfFile(h);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  if (!grown) throw std::runtime_error("cannot make " + path + " " + std::to_string(bytes) + " bytes long");
+  if (!grown)
+    throw std::runtime_error("cannot make " + path + " " + std::to_string(bytes) + " bytes long");
 }
 
 void RestoreCd() {
@@ -212,19 +219,24 @@ bool KeyExists(HKEY root, const std::string& key) {
 
 void DeleteKeyTree(HKEY root, const std::string& key) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | RegistryView(root), &k.h) == ERROR_SUCCESS) {
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | RegistryView(root), &k.h) ==
+      ERROR_SUCCESS) {
     RegDeleteTreeA(k.h, nullptr);
   }
   RegDeleteKeyExA(root, key.c_str(), RegistryView(root), 0);
 }
 
-std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, const std::string& name) {
+std::optional<std::string> ReadStringValue(HKEY root, const std::string& key,
+                                           const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS)
+    return std::nullopt;
   DWORD type = 0, size = 0;
-  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return std::nullopt;
   std::string data(size, '\0');
-  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                       &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   data.resize(size);
@@ -234,16 +246,19 @@ std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, co
 
 std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS)
+    return std::nullopt;
   DWORD type = 0;
-  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) return std::nullopt;
+  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+    return std::nullopt;
   return type;
 }
 
-void WriteStringValue(HKEY root, const std::string& key, const std::string& name, const std::string& value) {
+void WriteStringValue(HKEY root, const std::string& key, const std::string& name,
+                      const std::string& value) {
   Key k;
-  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root), nullptr, &k.h,
-                      nullptr) != ERROR_SUCCESS ||
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root),
+                      nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
       RegSetValueExA(k.h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot write registry value " + key + "\\" + name);
@@ -252,24 +267,27 @@ void WriteStringValue(HKEY root, const std::string& key, const std::string& name
 
 void WriteDwordValue(HKEY root, const std::string& key, const std::string& name, DWORD value) {
   Key k;
-  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root), nullptr, &k.h,
-                      nullptr) != ERROR_SUCCESS ||
-      RegSetValueExA(k.h, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) !=
-          ERROR_SUCCESS) {
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root),
+                      nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+      RegSetValueExA(k.h, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                     sizeof(value)) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot write registry value " + key + "\\" + name);
   }
 }
 
 void DeleteValue(HKEY root, const std::string& key, const std::string& name) {
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | RegistryView(root), &k.h) == ERROR_SUCCESS) {
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | RegistryView(root), &k.h) ==
+      ERROR_SUCCESS) {
     RegDeleteValueA(k.h, name.c_str());
   }
 }
 
-void WriteValue(HKEY root, const std::string& key, const std::string& name, DWORD type, const std::string& data) {
+void WriteValue(HKEY root, const std::string& key, const std::string& name, DWORD type,
+                const std::string& data) {
   Key k;
-  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root), nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | RegistryView(root),
+                      nullptr, &k.h, nullptr) != ERROR_SUCCESS ||
       RegSetValueExA(k.h, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
                      static_cast<DWORD>(data.size())) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot write registry value " + key + "\\" + name);
@@ -279,11 +297,13 @@ void WriteValue(HKEY root, const std::string& key, const std::string& name, DWOR
 std::vector<std::string> ValueNames(HKEY root, const std::string& key) {
   std::vector<std::string> names;
   Key k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return names;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS)
+    return names;
   for (DWORD i = 0;; ++i) {
     char name[256];
     DWORD size = sizeof name;
-    if (RegEnumValueA(k.h, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (RegEnumValueA(k.h, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -293,9 +313,10 @@ std::vector<std::string> ValueNames(HKEY root, const std::string& key) {
 DWORD SubkeyCount(HKEY root, const std::string& key) {
   Key k;
   DWORD subkeys = 0;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS) return 0;
-  RegQueryInfoKeyA(k.h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
-                   nullptr, nullptr);
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS)
+    return 0;
+  RegQueryInfoKeyA(k.h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, nullptr);
   return subkeys;
 }
 
@@ -331,8 +352,9 @@ std::int64_t FreeBytes(const std::string& dir) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {};
   std::string data;
   char buf[65536];
@@ -343,7 +365,8 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
   DWORD put = 0;
   const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
@@ -402,14 +425,16 @@ std::int64_t ClusterBytes(const std::string& dir) {
   std::string d = dir;
   if (d.empty() || d.back() != '\\') d += '\\';
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-  if (!GetDiskFreeSpaceA(d.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) {
+  if (!GetDiskFreeSpaceA(d.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                         &clusters)) {
     throw std::runtime_error("cannot tell the cluster size of " + d);
   }
   return static_cast<std::int64_t>(sectorsPerCluster) * bytesPerSector;
 }
 
-std::vector<std::string> EntriesWithoutRoom(const std::vector<std::string>& entries, std::int64_t freeBytes,
-                                            std::int64_t cluster, bool goOn) {
+std::vector<std::string> EntriesWithoutRoom(const std::vector<std::string>& entries,
+                                            std::int64_t freeBytes, std::int64_t cluster,
+                                            bool goOn) {
   std::vector<std::string> without;
   for (const std::string& entry : entries) {
     const std::int64_t size = FileSize(std::string(kCdRoot) + entry);
@@ -448,7 +473,8 @@ std::string SystemReason(DWORD code) {
       nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
   std::string text = buffer ? std::string(buffer, length) : std::string();
   LocalFree(buffer);
-  while (!text.empty() && std::string("\r\n .").find(text.back()) != std::string::npos) text.pop_back();
+  while (!text.empty() && std::string("\r\n .").find(text.back()) != std::string::npos)
+    text.pop_back();
   return text;
 }
 
@@ -489,7 +515,9 @@ std::string ProgramsFolder() {
 
 std::string ShellProgramsFolder() {
   char path[MAX_PATH] = "";
-  return SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path)) ? path : "";
+  return SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path))
+             ? path
+             : "";
 }
 
 std::string GroupFolder(bool isDemo) { return ProgramsFolder() + "\\" + GameName(isDemo); }
@@ -509,7 +537,8 @@ int CloseFolderWindows(const std::string& text) {
         const std::string t = Lower(title);
         const std::string k = cls;
         if (IsWindowVisible(w) && t.find(c->text) != std::string::npos &&
-            (k == "ExploreWClass" || k == "CabinetWClass" || k == "WineExplorerClass" || k.find("xplore") != std::string::npos)) {
+            (k == "ExploreWClass" || k == "CabinetWClass" || k == "WineExplorerClass" ||
+             k.find("xplore") != std::string::npos)) {
           PostMessageA(w, WM_CLOSE, 0, 0);
           ++c->closed;
         }
@@ -538,7 +567,8 @@ bool MenuAnswersThePointer(HWND menu, DWORD timeoutMs) {
   HWND exit = ui::Control(menu, ids::InstallForm::Label3);
   const RECT client = ui::ClientRect(menu);
   ui::MoveMouseTo(POINT{client.left + 450, client.top + 300});
-  if (!ui::WaitUntil([&] { return LabelColour(first) == "navy" && LabelColour(exit) == "navy"; }, timeoutMs)) {
+  if (!ui::WaitUntil([&] { return LabelColour(first) == "navy" && LabelColour(exit) == "navy"; },
+                     timeoutMs)) {
     return false;
   }
   ui::MoveMouseTo(exit);
@@ -554,7 +584,8 @@ void CleanMachine() {
     const DWORD self = GetCurrentProcessId();
     for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
       const std::string exe = Lower(pe.szExeFile);
-      if (pe.th32ProcessID != self && (exe == "setup.exe" || exe == "bsmw.exe" || exe == "dxsetup.exe")) {
+      if (pe.th32ProcessID != self &&
+          (exe == "setup.exe" || exe == "bsmw.exe" || exe == "dxsetup.exe")) {
         HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pe.th32ProcessID);
         if (p) {
           TerminateProcess(p, 99);

@@ -33,7 +33,8 @@ inline constexpr char kCdRoot[] = "D:\\";
 inline constexpr char kMissingDrive[] = "N:\\";
 // The default destination as the destination dialog first shows it.
 inline constexpr char kDefaultInstallDir[] = "c:\\Program Files\\Bsm\\";
-inline constexpr char kProductKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor";
+inline constexpr char kProductKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor";
 inline constexpr char kShellFoldersKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
@@ -70,13 +71,16 @@ void ClearStubRuns();
 // ---- Registry, in the view of the program under test.
 bool KeyExists(HKEY root, const std::string& key);
 void DeleteKeyTree(HKEY root, const std::string& key);
-std::optional<std::string> ReadStringValue(HKEY root, const std::string& key, const std::string& name);
+std::optional<std::string> ReadStringValue(HKEY root, const std::string& key,
+                                           const std::string& name);
 std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::string& name);
-void WriteStringValue(HKEY root, const std::string& key, const std::string& name, const std::string& value);
+void WriteStringValue(HKEY root, const std::string& key, const std::string& name,
+                      const std::string& value);
 void WriteDwordValue(HKEY root, const std::string& key, const std::string& name, DWORD value);
 void DeleteValue(HKEY root, const std::string& key, const std::string& name);
 // A value of any type, its bytes as given.
-void WriteValue(HKEY root, const std::string& key, const std::string& name, DWORD type, const std::string& data);
+void WriteValue(HKEY root, const std::string& key, const std::string& name, DWORD type,
+                const std::string& data);
 // The names of a key's values, sorted; empty when the key is absent.
 std::vector<std::string> ValueNames(HKEY root, const std::string& key);
 // How many subkeys a key has; 0 when it is absent.
@@ -88,7 +92,7 @@ void DeleteRecord();
 // ---- Files.
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
-DWORD Attributes(const std::string& path);  // INVALID_FILE_ATTRIBUTES when absent
+DWORD Attributes(const std::string& path);       // INVALID_FILE_ATTRIBUTES when absent
 std::int64_t FileSize(const std::string& path);  // -1 when absent
 // Free bytes where `dir` lies, as a program that writes there meets them: a folder that is a
 // mount of its own (the bench's small tmpfs folders) counts its own room, not its drive's.
@@ -107,8 +111,9 @@ std::int64_t ClusterBytes(const std::string& dir);
 // on the CD rounded up to whole clusters, and one that does not fit leaves nothing behind.
 // With `goOn` the next file is still tried (as Ignore does); otherwise the copy ends at the
 // first that does not fit.
-std::vector<std::string> EntriesWithoutRoom(const std::vector<std::string>& entries, std::int64_t freeBytes,
-                                            std::int64_t cluster, bool goOn);
+std::vector<std::string> EntriesWithoutRoom(const std::vector<std::string>& entries,
+                                            std::int64_t freeBytes, std::int64_t cluster,
+                                            bool goOn);
 // Manifest entries as ListFiles shows them once installed: sorted, the "ads\" entries in the
 // folder the install makes as "Ads".
 std::vector<std::string> OnDisk(std::vector<std::string> entries);

@@ -61,7 +61,8 @@ inline constexpr char kProgramsWrongType[] = "Invalid data type for 'Programs'."
 inline constexpr char kUninstallComplete[] = "Uninstall complete";
 inline constexpr char kFilesNotFound[] =
     "Uninstall complete\n\nThe game's files were not found and were left in place.";
-inline constexpr char kNotRemovedHead[] = "Uninstall complete, but these files could not be removed:\n";
+inline constexpr char kNotRemovedHead[] =
+    "Uninstall complete, but these files could not be removed:\n";
 inline constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
 
 // ---- The CD drive dialog.
@@ -77,7 +78,8 @@ inline constexpr char kMakerWebSite[] = "http://www.quillfield-systems.com/";
 inline std::string GameName(bool isDemo) { return isDemo ? "Brassmoor Demo" : "Brassmoor"; }
 // The group's five entries, as the folder lists them (sorted).
 inline std::vector<std::string> GroupEntryNames(bool isDemo) {
-  return {GameName(isDemo) + ".lnk", kInternetShortcutFile, "Uninstall.lnk", "Walk Through.lnk", "readme.lnk"};
+  return {GameName(isDemo) + ".lnk", kInternetShortcutFile, "Uninstall.lnk", "Walk Through.lnk",
+          "readme.lnk"};
 }
 
 }  // namespace e2e
