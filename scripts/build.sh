@@ -19,6 +19,17 @@ presets=("$@")
 logs=build/build-logs
 mkdir -p "$logs"
 
+# The C++ sources are kept as .clang-format says (reformat with `clang-format -i FILE`): a file
+# that is not fails this script, after the build. Checked in a git checkout, on the files git
+# tracks.
+formatted=yes
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.cc' '*.h')
+  if ! clang-format --dry-run -Werror "${sources[@]}" >"$logs/format.log" 2>&1; then
+    formatted=no
+  fi
+fi
+
 # A setup.exe from an earlier build must never be what gets tested: it goes before the build,
 # so that one that fails leaves none.
 for preset in "${presets[@]}"; do
@@ -68,6 +79,11 @@ declare -A want=(
   [win64-full]="PE32+ executable (GUI) x86-64"
 )
 status=0
+if [[ $formatted == no ]]; then
+  echo "FAIL: these files are not formatted as .clang-format says (clang-format -i FILE):" >&2
+  grep -oE '^[^:]+\.(cpp|cc|h):' "$logs/format.log" | sort -u | sed 's/:$//; s/^/  /' >&2
+  status=1
+fi
 if [[ ${#broken[@]} -gt 0 ]]; then
   echo "FAIL: the build failed for: ${broken[*]}" >&2
   status=1
