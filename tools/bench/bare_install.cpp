@@ -27,6 +27,7 @@
 #include "install/file_name_pace.h"
 #include "install/filecopy_ids.h"
 #include "install/install_plan.h"
+#include "e2e_texts.h"
 #include "install/manifest.h"
 #include "install/start_menu_paths.h"
 #include "menu/install_record_rules.h"
@@ -35,9 +36,10 @@ namespace {
 
 constexpr char kClass[] = "BsmBareInstall";
 constexpr char kCdRoot[] = "D:\\";
-constexpr char kSucceeded[] = "Installation Successful!";
-constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
-constexpr char kWritingRecord[] = "Writing information to the registry";
+// The texts the copy dialog shows, as the program's own.
+using e2e::kCreatingIcons;
+using e2e::kSucceeded;
+using e2e::kWritingRecord;
 
 // Handles messages until `event` is set: the program is idle as setup.exe is in a dialog.
 void PumpUntil(HANDLE event) {

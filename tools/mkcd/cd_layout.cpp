@@ -12,10 +12,6 @@
 namespace mkcd {
 namespace {
 
-constexpr char kGame[] = "bsmw.exe";
-constexpr char kSetup[] = "setup.exe";
-constexpr char kReadme[] = "readme.txt";
-constexpr char kWalkThrough[] = "walk.txt";
 constexpr char kDirectX[] = "directx/dxsetup.exe";
 constexpr char kAutorun[] = "autorun.inf";
 
@@ -89,14 +85,14 @@ std::uint64_t PlaceholderSize(const std::string& path) {
 CdFile FileFor(const std::string& path) {
   CdFile f;
   f.path = path;
-  if (path == kGame) {
+  if (path == bsm::kGameExe) {
     f.source = Source::GameStub;
-  } else if (path == kSetup) {
+  } else if (path == bsm::kSetupExe) {
     f.source = Source::Setup;
-  } else if (path == kReadme) {
+  } else if (path == bsm::kReadmeFile) {
     f.source = Source::Text;
     f.text = kReadmeText;
-  } else if (path == kWalkThrough) {
+  } else if (path == bsm::kWalkThroughFile) {
     f.source = Source::Text;
     f.text = kWalkThroughText;
   } else {

@@ -51,6 +51,7 @@ inline constexpr char kSucceeded[] = "Installation Successful!";
 inline constexpr char kIncomplete[] = "Installation incomplete";
 inline constexpr char kAborted[] = "Installation aborted";
 inline constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
+inline constexpr char kWritingRecord[] = "Writing information to the registry";
 inline constexpr char kLowSpaceFullSetup[] =
     "You need at least 32MB free to install the Maximum setup option.  Please free some space and "
     "click OK to continue or Cancel to abort.";
