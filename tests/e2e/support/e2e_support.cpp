@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -576,32 +575,7 @@ bool MenuAnswersThePointer(HWND menu, DWORD timeoutMs) {
   return ui::WaitUntil([&] { return LabelColour(exit) == "blue"; }, timeoutMs);
 }
 
-// The bench's Wine desktop is a process of its own (explorer.exe). Under heavy load it has been
-// seen to end on an X error; no window of any program appears after that, and each test would
-// wait out its timeouts. Its end is told to the runner at once instead: the program stops with
-// exit code 3 and says why (scripts/test.sh brings the bench up again and runs the suite once
-// more).
-void StopIfDesktopGone() {
-  static const DWORD desktop = [] {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(GetDesktopWindow(), &pid);
-    return pid;
-  }();
-  HANDLE process = desktop ? OpenProcess(SYNCHRONIZE, FALSE, desktop) : nullptr;
-  const bool alive = process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-  if (process) CloseHandle(process);
-  if (alive) return;
-  std::fprintf(stderr,
-               "\nthe Wine desktop's process (%lu) has ended: no window can appear on "
-               "this bench any more; stopping here\n",
-               static_cast<unsigned long>(desktop));
-  std::fflush(stderr);
-  std::fflush(stdout);
-  std::_Exit(3);
-}
-
 void CleanMachine() {
-  StopIfDesktopGone();
   // Our programs from an earlier test, should one have been left behind.
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snap != INVALID_HANDLE_VALUE) {

@@ -141,8 +141,7 @@ std::string GroupFolder(bool isDemo);
 
 // ---- The machine between tests: no record, no installed game, no group, no stub runs,
 // no program of ours still running, no shell window left open on a group, the sample CD as
-// laid out and the Programs value as the shell has it. Ends the test program (exit code 3) when
-// the bench's Wine desktop has gone, as no window can appear after that.
+// laid out and the Programs value as the shell has it.
 void CleanMachine();
 // Closes the shell's folder windows whose caption holds `text`, without waiting for them.
 int CloseFolderWindows(const std::string& text);
