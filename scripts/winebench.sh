@@ -190,6 +190,9 @@ start_display() {
     if [[ -d /proc/$pid ]]; then
       die "display $display is taken (process $pid); choose another with BSM_DISPLAY"
     fi
+    # A server that had to be killed (a busy machine) leaves its lock and socket behind, and a
+    # new one on this display refuses to start while they are there.
+    rm -f "$lock" "/tmp/.X11-unix/X$n"
   fi
   # A session of its own, so that Ctrl-C in the terminal does not take the display away mid-run.
   # setsid, started from a script, makes the new session itself and runs Xvfb in its own

@@ -292,7 +292,17 @@ HWND FindByCaption(const std::string& caption, DWORD pid) {
 
 HWND WaitForWindow(const std::string& caption, DWORD pid, DWORD timeoutMs) {
   HWND found = nullptr;
-  WaitUntil([&] { return (found = FindByCaption(caption, pid)) != nullptr; }, timeoutMs);
+  // A process that has ended shows no more windows: the wait ends with it (after one last look),
+  // so that a program that died at its start fails its test at once, not after the timeout.
+  HANDLE process = pid ? OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
+  WaitUntil(
+      [&] {
+        const bool ended = process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        found = FindByCaption(caption, pid);
+        return found != nullptr || ended;
+      },
+      timeoutMs);
+  if (process) CloseHandle(process);
   return found;
 }
 

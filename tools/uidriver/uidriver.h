@@ -69,7 +69,7 @@ class Process {
 // Top-level windows. Only visible windows are found.
 
 // The first visible top-level window whose caption is exactly `caption`, of process `pid`
-// (0: any process); null after `timeoutMs`.
+// (0: any process); null after `timeoutMs`, or as soon as that process has ended.
 HWND WaitForWindow(const std::string& caption, DWORD pid, DWORD timeoutMs);
 // True once `hwnd` is destroyed or hidden, false if it is still shown after `timeoutMs`.
 bool WaitForWindowGone(HWND hwnd, DWORD timeoutMs);
