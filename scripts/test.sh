@@ -181,7 +181,9 @@ image_suite() {
 not_here='^e2e_(cd_image|reliability.*)$'
 
 # The reliability suite (bad input of every kind) runs three times (or BSM_REPEAT times), each
-# round on a fresh CD: all but the last in a lane of their own, the last after the win64 suites.
+# round on a fresh CD, in a lane of its own that starts its rounds once the lane of the 32-bit
+# programs (under emulation, the busiest) has ended: under the load of all lanes at once the
+# bench's Wine desktop died during this suite in most full runs (an X error in its process).
 rounds=$((repeat < 3 ? 3 : repeat))
 reliability_round() {
   stage "win64 reliability (round $1/$rounds)" \
@@ -195,13 +197,18 @@ lane_win64() {
   for ((round = 1; round <= repeat; round++)); do
     stage "win64 tests$(round_label "$round")" program_suite "win64-$round" win64 win64 -E "$not_here"
   done
-  reliability_round "$rounds"
 }
 
 lane_reliability() {
   local round
   stage "wine bench ($lane)" must bench_up 1 || return 1
-  for ((round = 1; round < rounds; round++)); do reliability_round "$round"; done
+  stage "waiting for the 32-bit lane" wait_for_lane win32
+  for ((round = 1; round <= rounds; round++)); do reliability_round "$round"; done
+}
+
+# Waits until the lane NAME has ended (scripts/test.sh marks each lane's end).
+wait_for_lane() {
+  while [[ ! -f $logs/lane-$1.done ]]; do sleep 2; done
 }
 
 # The full edition: the instrumented 64-bit build, then the 32-bit one's DirectX item, then the
@@ -356,7 +363,7 @@ set -m
 declare -A lane_of=()
 started=$EPOCHREALTIME
 for name in native win32 full reliability win64; do
-  ( lane=$name; "lane_$name" ) </dev/null >"$logs/lane-$name.log" 2>&1 &
+  ( lane=$name; "lane_$name"; touch "$logs/lane-$name.done" ) </dev/null >"$logs/lane-$name.log" 2>&1 &
   lane_pids+=("$!")
   lane_of[$!]=$name
 done
