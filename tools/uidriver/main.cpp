@@ -288,6 +288,15 @@ int Screenshot(const Options&, const Args& a) {
   return 0;
 }
 
+// Wine closes a desktop, and its desktop process quits, a second after the last program using it
+// has ended. A program that starts just then can be handed the desktop that is going away and
+// die on its first window (an X BadWindow error), and so can every program it starts. One
+// program that uses the desktop for the bench's whole life keeps it open.
+int HoldDesktop(const Options&, const Args&) {
+  if (!GetDesktopWindow()) return 1;
+  for (;;) Sleep(INFINITE);
+}
+
 constexpr size_t kNoTimeout = static_cast<size_t>(-1);
 
 struct Command {
@@ -340,6 +349,8 @@ const Command kCommands[] = {
     {"has-color", "WIN CTL|- RRGGBB", 3, kNoTimeout,
      "exit 0 when the colour is on screen inside the control", HasColor},
     {"screenshot", "FILE.bmp", 1, kNoTimeout, "the whole screen", Screenshot},
+    {"hold-desktop", "", 0, kNoTimeout, "use the desktop until ended, so that it stays open",
+     HoldDesktop},
 };
 
 std::string Usage() {
