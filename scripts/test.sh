@@ -116,8 +116,10 @@ bench_up() {
   bsm_bench_up
 }
 
-# Whether the bench's Wine desktop is still there. Under heavy load its process has been seen to
-# end on an X error (BadWindow) now and then; every window after that fails to appear.
+# Whether the bench's Wine desktop is still there. Wine closes a desktop a second after its last
+# program has ended, and a program started in that second died on its first window (X error
+# BadWindow), with every program it started; the bench now keeps the desktop open (winebench.sh),
+# and this stays as the check that it did.
 desktop_alive() { xwininfo -display "$BSM_DISPLAY" -root -children 2>/dev/null | grep -q '^ *0x'; }
 
 # The sample CD of a build on the bench's D:.
@@ -182,8 +184,8 @@ not_here='^e2e_(cd_image|reliability.*)$'
 
 # The reliability suite (bad input of every kind) runs three times (or BSM_REPEAT times), each
 # round on a fresh CD, in a lane of its own that starts its rounds once the lane of the 32-bit
-# programs (under emulation, the busiest) has ended: under the load of all lanes at once the
-# bench's Wine desktop died during this suite in most full runs (an X error in its process).
+# programs (under emulation, the busiest) has ended: under the load of all lanes at once this
+# suite, which starts many short programs, met the closing desktop most often.
 rounds=$((repeat < 3 ? 3 : repeat))
 reliability_round() {
   stage "win64 reliability (round $1/$rounds)" \

@@ -11,6 +11,12 @@
 #                                                grow with the scale, its processes start again
 #   . "$BSM_BENCH_DIR/env.sh"                    the environment for programs run on the bench
 #
+# The desktop: Wine closes a desktop a second after the last program on it has ended, and a
+# program that starts in that second can be handed the desktop that is going away; it then dies
+# on its first window (X error BadWindow), and so does every program it starts. The bench keeps
+# one program on the desktop from start to stop, `uidriver.exe hold-desktop` of the win64 build
+# (BSM_DESKTOP_HOLDER names another), so that the desktop stays open between programs.
+#
 # Settings: BSM_BENCH_DIR (default build/bench, taken from the repository root when relative),
 # BSM_DISPLAY (default :90) for the Xvfb display, BSM_CD_IMAGE (an ISO image of the CD: D: is
 # then that image, mounted read-only, in place of the CD folder; root only),
@@ -48,6 +54,7 @@ image_dir=$bench/cd-image
 loop_file=$bench/cd-image.loop
 xvfb_pid_file=$bench/xvfb.pid
 server_pid_file=$bench/wineserver.pid
+holder_pid_file=$bench/desktop-holder.pid
 log=$bench/bench.log
 
 dll_overrides="mscoree,mshtml="  # no Mono or Gecko installer prompt
@@ -55,6 +62,9 @@ stub_log='C:\bsm-stub-runs.log'
 cd_label=BRASSMOOR
 tiny_size=3m
 screen=1024x768  # at 96 DPI; `dpi` scales it
+
+desktop_holder=${BSM_DESKTOP_HOLDER:-$root/build/win64/uidriver.exe}
+holder_comm=$(basename "$desktop_holder" | cut -c1-15)  # as /proc/PID/comm shows it
 
 say() { echo "winebench: $*"; }
 die() { echo "winebench: $*" >&2; exit 1; }
@@ -125,6 +135,7 @@ stop_bench() {
   if [[ -d $prefix ]]; then
     WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
   fi
+  end_by_pid_file "$holder_pid_file" "$holder_comm"
   end_by_pid_file "$server_pid_file" "$(basename "$wineserver")"
   end_by_pid_file "$xvfb_pid_file" Xvfb
   if mountpoint -q "$tiny_dir" 2>/dev/null; then
@@ -277,7 +288,20 @@ write_env() {
   } >"$bench/env.sh"
 }
 
-# The virtual desktop is an X window of the display's root; programs started without it fail.
+# The program that keeps the desktop open (see the top), started under the prefix's server.
+hold_desktop() {
+  if [[ ! -f $desktop_holder ]]; then
+    say "no $desktop_holder (build win64 first): the desktop closes between programs"
+    return 0
+  fi
+  # exec: $! is then the program's own process, which the stop can end by its PID.
+  (exec env DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
+      WINEDLLOVERRIDES="$dll_overrides" setsid "$wine64" "$desktop_holder" hold-desktop \
+      </dev/null >>"$log" 2>&1) &
+  echo "$!" >"$holder_pid_file"
+}
+
+# The virtual desktop is an X window of the display's root.
 wait_for_desktop() {
   local tries
   # Up to 60 s: benches started side by side on a busy machine take their time.
@@ -348,6 +372,8 @@ restart_server() {
   # The first program after a server start brings up the background services; let that be
   # this one rather than the first test.
   win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
+  end_by_pid_file "$holder_pid_file" "$holder_comm"
+  hold_desktop
   wait_for_desktop || die "the Wine desktop did not come up on $DISPLAY (see $log)"
 }
 
