@@ -116,10 +116,8 @@ bench_up() {
   bsm_bench_up
 }
 
-# Whether the bench's Wine desktop is still there. Wine closes a desktop a second after its last
-# program has ended, and a program started in that second died on its first window (X error
-# BadWindow), with every program it started; the bench now keeps the desktop open (winebench.sh),
-# and this stays as the check that it did.
+# Whether the bench's Wine desktop is still there; the bench keeps it open (why: winebench.sh),
+# and this is the check that it did.
 desktop_alive() { xwininfo -display "$BSM_DISPLAY" -root -children 2>/dev/null | grep -q '^ *0x'; }
 
 # The sample CD of a build on the bench's D:.

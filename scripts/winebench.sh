@@ -125,9 +125,14 @@ end_by_pid_file() {
 }
 
 # Runs a command in the bench's prefix (or in $wprefix).
+win_vars() {
+  vars=(DISPLAY="$DISPLAY" WINEPREFIX="${wprefix:-$prefix}" WINEARCH=win64 WINEDEBUG=-all
+        WINEDLLOVERRIDES="$dll_overrides")
+}
 win_env() {
-  env DISPLAY="$DISPLAY" WINEPREFIX="${wprefix:-$prefix}" WINEARCH=win64 WINEDEBUG=-all \
-      WINEDLLOVERRIDES="$dll_overrides" "$@"
+  local vars
+  win_vars
+  env "${vars[@]}" "$@"
 }
 
 stop_bench() {
@@ -288,15 +293,15 @@ write_env() {
   } >"$bench/env.sh"
 }
 
-# The program that keeps the desktop open (see the top), started under the prefix's server.
+# The program that keeps the desktop open (see the top), in place of an earlier one.
 hold_desktop() {
+  end_by_pid_file "$holder_pid_file" "$holder_comm"
   if [[ ! -f $desktop_holder ]]; then
     say "no $desktop_holder (build win64 first): the desktop closes between programs"
     return 0
   fi
-  # exec: $! is then the program's own process, which the stop can end by its PID.
-  (exec env DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
-      WINEDLLOVERRIDES="$dll_overrides" setsid "$wine64" "$desktop_holder" hold-desktop \
+  # exec, not win_env: $! is then the program's own process, which the stop ends by its PID.
+  (win_vars && exec env "${vars[@]}" setsid "$wine64" "$desktop_holder" hold-desktop \
       </dev/null >>"$log" 2>&1) &
   echo "$!" >"$holder_pid_file"
 }
@@ -372,7 +377,6 @@ restart_server() {
   # The first program after a server start brings up the background services; let that be
   # this one rather than the first test.
   win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
-  end_by_pid_file "$holder_pid_file" "$holder_comm"
   hold_desktop
   wait_for_desktop || die "the Wine desktop did not come up on $DISPLAY (see $log)"
 }

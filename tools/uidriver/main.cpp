@@ -288,10 +288,8 @@ int Screenshot(const Options&, const Args& a) {
   return 0;
 }
 
-// Wine closes a desktop, and its desktop process quits, a second after the last program using it
-// has ended. A program that starts just then can be handed the desktop that is going away and
-// die on its first window (an X BadWindow error), and so can every program it starts. One
-// program that uses the desktop for the bench's whole life keeps it open.
+// A program on the desktop for as long as it runs: Wine keeps the desktop open meanwhile (why the
+// bench needs that: scripts/winebench.sh).
 int HoldDesktop(const Options&, const Args&) {
   if (!GetDesktopWindow()) return 1;
   for (;;) Sleep(INFINITE);
