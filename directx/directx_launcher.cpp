@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "directx/dx_launch.h"
+#include "core/dx_launch.h"
 #include "directx/getcd.h"
 #include "menu/install.h"
 

@@ -49,7 +49,7 @@ inline constexpr TColor clBtnFace = 0xFF000000 | COLOR_BTNFACE;
 TColor ColorToRGB(TColor color);
 
 // Pictures: a picture button's glyph and an image's picture are resources of this type, each a
-// packed DIB compressed as a zlib stream (forms/packed_picture.h).
+// packed DIB compressed as a zlib stream (core/packed_picture.h).
 inline constexpr char kPictureResourceType[] = "ZDIB";
 // The picture `name` of `module` as a DIB section with the stored bits and colour table; null
 // when the module has no picture of that name or it cannot be unpacked.

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/setup_state.h"
-#include "install/manifest.h"
+#include "core/manifest.h"
 
 void BuildFileList() { bsm::AppendManifest(FileList->Items(), IsDemo, MinimumSetup); }
 

@@ -1,7 +1,7 @@
 #include "install/filecopy.h"
 
 #include "install/filecopy_ids.h"
-#include "install/install_plan.h"
+#include "core/install_plan.h"
 #include "menu/install.h"
 
 TCopyDlg* CopyDlg = nullptr;

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/module_path.h"
-#include "app/paths.h"
+#include "forms/module_path.h"
+#include "core/paths.h"
 #include "app/setup_state.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
 #include "install/file_list.h"
-#include "install/file_name_pace.h"
+#include "core/file_name_pace.h"
 #include "install/filecopy.h"
-#include "install/install_plan.h"
+#include "core/install_plan.h"
 #include "install/installdir.h"
 #include "menu/install.h"
 

@@ -8,7 +8,7 @@
 #include "forms/registry.h"
 #include "forms/string_list.h"
 #include "install/shell_link.h"
-#include "install/start_menu_paths.h"
+#include "core/start_menu_paths.h"
 #include "menu/install.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <shellapi.h>
 
-#include "app/command_line.h"
+#include "core/command_line.h"
 #include "app/edition.h"
 #include "app/setup_state.h"
 #include "install/installdir.h"
-#include "menu/centering.h"
+#include "core/centering.h"
 #include "menu/install_ids.h"
 #include "resources/resource_names.h"
 

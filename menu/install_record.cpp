@@ -2,7 +2,7 @@
 #include "app/setup_state.h"
 #include "forms/registry.h"
 #include "menu/install.h"
-#include "menu/install_record_rules.h"
+#include "core/install_record_rules.h"
 
 namespace {
 constexpr char kPlayItem[] = "Play Brassmoor";

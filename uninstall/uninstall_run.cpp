@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "app/module_path.h"
-#include "app/paths.h"
+#include "forms/module_path.h"
+#include "core/paths.h"
 #include "app/setup_state.h"
-#include "app/text.h"
+#include "core/text.h"
 #include "forms/dialogs.h"
 #include "forms/registry.h"
 #include "forms/scoped.h"
 #include "install/file_list.h"
 #include "menu/install.h"
-#include "menu/install_record_rules.h"
-#include "uninstall/uninstall_plan.h"
+#include "core/install_record_rules.h"
+#include "core/uninstall_plan.h"
 
 namespace {
 

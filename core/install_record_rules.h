@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "install/manifest.h"
+#include "core/manifest.h"
 
 namespace bsm {
 
