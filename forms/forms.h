@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/errors.h"
@@ -585,10 +586,11 @@ class TApplication {
   // activation on to the form or message box the player was last in.
   HWND Handle() const { return window_.get(); }
 
-  // Creates a form of class T and stores it in `ref`; the first form created is the main form.
-  template <class T>
-  void CreateForm(T*& ref) {
-    auto form = std::make_unique<T>();
+  // Creates a form of class T from `args` and stores it in `ref`; the first form created is the
+  // main form.
+  template <class T, class... Args>
+  void CreateForm(T*& ref, Args&&... args) {
+    auto form = std::make_unique<T>(std::forward<Args>(args)...);
     ref = form.get();
     forms_.push_back(std::move(form));
   }
