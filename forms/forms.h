@@ -549,13 +549,7 @@ class TForm {
   ScopedGdi<HBRUSH> background_;
   ScopedGdi<HFONT> font_;
   std::vector<std::unique_ptr<TControl>> controls_;
-  struct WindowTraits {
-    using Handle = HWND;
-    static Handle Invalid() { return nullptr; }
-    static bool IsValid(Handle h) { return h != nullptr; }
-    void Close(Handle h) const { DestroyWindow(h); }
-  };
-  Scoped<WindowTraits> window_;
+  Scoped<NullHandleTraits<HWND, &DestroyWindow>> window_;
 
   std::vector<TControl*> tabOrder_;  // the controls that take the focus, in tab order
   HWND lastFocus_ = nullptr;         // the focused control when the form was last deactivated
@@ -625,13 +619,7 @@ class TApplication {
   HINSTANCE instance_ = nullptr;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
-  struct WindowTraits {
-    using Handle = HWND;
-    static Handle Invalid() { return nullptr; }
-    static bool IsValid(Handle h) { return h != nullptr; }
-    void Close(Handle h) const { DestroyWindow(h); }
-  };
-  Scoped<WindowTraits> window_;
+  Scoped<NullHandleTraits<HWND, &DestroyWindow>> window_;
   bool halting_ = false;
   int haltCode_ = 0;
 };
