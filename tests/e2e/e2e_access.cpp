@@ -217,9 +217,13 @@ TEST_F(AccessTest, NothingOfTheNameIsDrawn) {
     for (const char* text : {"", "WWWWWWWWWWWWWWWWWWWWWWWW"}) {
       ASSERT_TRUE(SendMessageTimeoutA(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text),
                                       SMTO_ABORTIFHUNG, kTimeout, nullptr));
-      RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
-      ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(button) == text; }, kTimeout));
-      Sleep(300);  // its repaint
+      ASSERT_EQ(ui::Text(button), text);
+      // The repaint, done when this returns: the button is sent its WM_PAINT and has handled
+      // it. The round trip after it lets the program go back to its message loop, where it
+      // puts what it painted on the screen.
+      ASSERT_TRUE(RedrawWindow(button, nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN));
+      ASSERT_TRUE(SendMessageTimeoutA(button, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kTimeout, nullptr));
       EXPECT_EQ(Differences(Face(button), named), 0) << "with the text \"" << text << "\"";
     }
   }

@@ -444,6 +444,8 @@ TEST_P(EndingTest, EndsWithCodeZero) {
   GetParam().act(main_);
   // At once and without a question: a question would hold the program up past the wait.
   EXPECT_EQ(WaitExit(), 0u);
+  // The record is written by an install's run alone, never on the way in or out.
+  EXPECT_FALSE(e2e::RecordExists());
 }
 
 const EndingCase kEndings[] = {

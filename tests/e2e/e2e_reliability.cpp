@@ -292,7 +292,7 @@ class Reliability : public ::testing::Test {
     }
     EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
               Quoted(dir));
-    EXPECT_EQ(e2e::ListFiles(Group()).size(), 5u);
+    EXPECT_EQ(e2e::ListFiles(Group()), GroupEntryNames(true));
   }
 
   // The private CD holds what it held at the start, and nothing more.
@@ -338,6 +338,10 @@ TEST_P(Destination, EndsAsThePlayerExpects) {
   ASSERT_TRUE(HavePrivateCd()) << "no private CD R: (tests/e2e/reliability_drives.sh up)";
   if (c.before) c.before();
   const std::string typed = c.typed();
+  // A refusal makes nothing: whatever the system would make of the typed name (a folder of
+  // the part before the character, or one whose name carries it), it would show at C:'s root.
+  const std::vector<std::string> rootDirs = e2e::ListDirs("C:\\");
+  const std::vector<std::string> rootFiles = e2e::ListFilesHere("C:\\");
 
   HWND menu = StartFromCd(kPrivateCd);
   ChooseDestination(menu, typed);
@@ -357,6 +361,8 @@ TEST_P(Destination, EndsAsThePlayerExpects) {
       EXPECT_NE(ui::Text(w), kCopyCaption);
       EXPECT_NE(ui::Text(w), kDestinationCaption);
     }
+    EXPECT_EQ(e2e::ListDirs("C:\\"), rootDirs);
+    EXPECT_EQ(e2e::ListFilesHere("C:\\"), rootFiles);
   }
   EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
 
@@ -421,13 +427,13 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         kAborted, "", [] { EXPECT_FALSE(DirExists("C:\\LongPath")); }},
         // Characters the system refuses in names: refused with a message before anything is
-        // made. A '"' would also end the record's quoted path and point a later uninstall at
-        // another folder; a ':' past the drive names a stream of a file.
+        // made (C:'s root is as it was). A '"' would also end the record's quoted path and point a
+        // later uninstall at another folder; a ':' past the drive names a stream of a file.
         DestinationCase{"RefusedCharacter", [] { return std::string("c:\\a|b"); }, nullptr,
                         [] {
                           return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}};
                         },
-                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\a")); }},
+                        nullptr, "", nullptr},
         DestinationCase{"DoubleQuote", [] { return std::string("c:\\Games\\Bsm\" c:\\Bsm\\x"); },
                         nullptr,
                         [] {
@@ -442,8 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                           return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}};
                         },
-                        nullptr, "",
-                        [] { EXPECT_FALSE(DirExists("c:\\Games") || FileExists("c:\\Games")); }},
+                        nullptr, "", nullptr},
         // Raw and device paths, which the system takes past its ordinary handling of names.
         DestinationCase{"RawPath", [] { return std::string("\\\\?\\c:\\Bsm"); }, nullptr,
                         [] {
@@ -890,7 +895,7 @@ TEST_P(Record, EndsAsThePlayerExpects) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(ExitFrom(again), std::optional<DWORD>(0));
     EXPECT_TRUE(e2e::RecordExists());
-    EXPECT_EQ(e2e::ListFiles(Group()).size(), 5u);
+    EXPECT_EQ(e2e::ListFiles(Group()), GroupEntryNames(true));
   }
   EXPECT_EQ(e2e::ListFiles(kDefaultDir),
             c.filesGo ? std::vector<std::string>{"setup.exe"} : installed);
@@ -947,7 +952,7 @@ TEST_F(Reliability, NoProgramsValueUsesTheShellsProgramsFolder) {
   InstallThrough(NoSlash(kDefaultDir));
   if (HasFatalFailure()) return;
   ExpectInstalled(kDefaultDir, Entries());
-  EXPECT_EQ(e2e::ListFiles(group).size(), 5u) << group;
+  EXPECT_EQ(e2e::ListFiles(group), GroupEntryNames(true)) << group;
   EXPECT_FALSE(DirExists("D:\\Brassmoor Demo"));
   EXPECT_FALSE(DirExists("C:\\Brassmoor Demo"));
 

@@ -594,7 +594,7 @@ TEST_F(Uninstall, RecordOfTheWrongTypeRemovesNothing) {
   auto expectNothingRemoved = [&] {
     EXPECT_EQ(e2e::ListFiles(kDefaultDir), filesBefore);
     EXPECT_TRUE(e2e::RecordExists());
-    EXPECT_EQ(e2e::ListFiles(GroupFolder()).size(), 5u);
+    EXPECT_EQ(e2e::ListFiles(GroupFolder()), e2e::GroupEntryNames(kIsDemo));
   };
 
   e2e::WriteDwordValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", 1);
@@ -634,7 +634,7 @@ TEST_F(Uninstall, WithoutARecordNothingHappens) {
   ASSERT_NE(menu, nullptr);
   ClickFindsNothing(menu);
   EXPECT_EQ(e2e::ListFiles(kDefaultDir), filesBefore);
-  EXPECT_EQ(e2e::ListFiles(GroupFolder()).size(), 5u);
+  EXPECT_EQ(e2e::ListFiles(GroupFolder()), e2e::GroupEntryNames(kIsDemo));
 
   ui::Close(menu);
   EXPECT_EQ(processes_.back().WaitExit(kWaitMs), std::optional<DWORD>(0));
@@ -683,9 +683,8 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
       << "the shell never showed the group, or it did not close";
 
   ASSERT_TRUE(e2e::RecordExists());
-  ASSERT_EQ(e2e::ListFiles(kDefaultDir).size(), bsm::Manifest(kIsDemo, false).size());
-  std::vector<std::string> group = e2e::ListFiles(GroupFolder());
-  ASSERT_EQ(group.size(), 5u);
+  ASSERT_EQ(e2e::ListFiles(kDefaultDir), e2e::OnDisk(bsm::Manifest(kIsDemo, false)));
+  ASSERT_EQ(e2e::ListFiles(GroupFolder()), e2e::GroupEntryNames(kIsDemo));
 
   const auto link = e2e::ReadShellLink(GroupFolder() + "\\Uninstall.lnk");
   ASSERT_TRUE(link.has_value());
