@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"c:\\a?", F::RefusedCharacter, ""},
         CheckCase{"c:\\a\tb", F::RefusedCharacter, ""},
         CheckCase{std::string("c:\\a\x01", 5), F::RefusedCharacter, ""},
+        CheckCase{"c:\\a\nb", F::RefusedCharacter, ""},
+        CheckCase{std::string("c:\\a\x1f", 5), F::RefusedCharacter, ""},
         // A colon only after the drive letter.
         CheckCase{"c:\\Games:Bsm", F::RefusedCharacter, ""},
         CheckCase{"c::\\Bsm", F::RefusedCharacter, ""},
@@ -291,12 +293,12 @@ TEST(InstallPlan, CopyFailureTextsNameTheFiles) {
   EXPECT_LT(first, second);
 }
 
-// However many files were left out, the box names at most a screenful and counts the rest.
+// However many files were left out, the box names at most a screenful, 20, and counts the rest.
 TEST(InstallPlan, FilesNotCopiedNamesAtMostAScreenful) {
   const std::string head = "These files could not be copied:\n";
   std::vector<std::string> files;
   std::string named;
-  for (std::size_t i = 0; i < kMostFilesListed; ++i) {
+  for (std::size_t i = 0; i < 20; ++i) {
     files.push_back("c:\\Bsm\\f" + std::to_string(i));
     named += "\n" + files.back();
   }

@@ -97,44 +97,10 @@ class UiDriver : public ::testing::Test {
 };
 
 // Runs uidriver.exe with `arguments`; its exit code and what it wrote on stdout.
-struct CliResult {
-  DWORD exitCode = 0;
-  std::string out;
-};
-CliResult RunCli(const std::string& arguments) {
+ui::Output RunCli(const std::string& arguments) {
   std::string exe = BSM_UIDRIVER_EXE_UNIX;  // Wine's Z: drive is the Unix root
   std::replace(exe.begin(), exe.end(), '/', '\\');
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) throw ui::Error("no pipe");
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  std::string line = "\"Z:" + exe + "\" " + arguments;
-  PROCESS_INFORMATION pi = {};
-  const BOOL started =
-      CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  CloseHandle(writeEnd);
-  if (!started) {
-    CloseHandle(readEnd);
-    throw ui::Error("cannot start " + line);
-  }
-  CliResult result;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    result.out.append(buffer, got);
-  }
-  CloseHandle(readEnd);
-  WaitForSingleObject(pi.hProcess, kPatienceMs);
-  GetExitCodeProcess(pi.hProcess, &result.exitCode);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
+  ui::Output result = ui::RunForOutput("\"Z:" + exe + "\" " + arguments, kPatienceMs);
   result.out.erase(std::remove(result.out.begin(), result.out.end(), '\r'), result.out.end());
   return result;
 }
@@ -431,7 +397,7 @@ TEST_F(UiDriver, ConsoleProgramDrivesTheSameWayWithExitCodes) {
   const std::string pid = "--pid " + std::to_string(App().process.Pid()) + " ";
   const std::string win = "\"Driver Fixture\" ";
 
-  CliResult r = RunCli(pid + "controls " + win);
+  ui::Output r = RunCli(pid + "controls " + win);
   EXPECT_EQ(r.exitCode, 0u);
   EXPECT_NE(r.out.find("100\tEdit\t1\t1\t10,10,200,22\tstart text\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("110\tButton\t1\t0\t100,210,80,24\tDisabled\n"), std::string::npos) << r.out;

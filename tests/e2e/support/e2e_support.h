@@ -1,6 +1,11 @@
 // What the end-to-end tests and the install benchmark share: the program under test, the
 // bench's drives, and readers of what the program leaves on the machine (files, registry,
-// shortcuts, stub runs, windows). No GoogleTest here: what needs it is in e2e_gtest.h.
+// shortcuts, stub runs, windows). The walk of an install through the program's windows is in
+// install_walk.h. No GoogleTest here: what needs it is in e2e_gtest.h.
+//
+// The parts: program.cpp (the program under test, the CD, the stubs, the clean machine),
+// registry.cpp, files.cpp, shell.cpp (shortcuts, Start-menu folders, folder windows),
+// screen.cpp (colours, focus, pictures), install_walk.cpp.
 #pragma once
 
 #include <windows.h>
@@ -151,6 +156,8 @@ int CloseFolderWindows(const std::string& text);
 bool CloseGroupWindow(bool isDemo, DWORD timeoutMs);
 
 // ---- The menu window.
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window);
 // The colours of the menu's item labels: blue under the pointer, navy otherwise.
 inline constexpr COLORREF kHighlightColour = RGB(0, 0, 255);
 inline constexpr COLORREF kLabelColour = RGB(0, 0, 128);
