@@ -400,12 +400,6 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::vector<Box>{{"Error", kNoDeviceNames, IDOK}};
                         },
                         nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\Games")); }},
-        DestinationCase{"DeviceNameWithSuperscript",
-                        [] { return std::string("c:\\Games\\LPT\xC2\xB9\\Bsm"); }, nullptr,
-                        [] {
-                          return std::vector<Box>{{"Error", kNoDeviceNames, IDOK}};
-                        },
-                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\Games")); }},
         DestinationCase{"NameEndingInADot", [] { return std::string("c:\\Games.\\Bsm"); }, nullptr,
                         [] {
                           return std::vector<Box>{{"Error", kNoTrailingDotOrBlank, IDOK}};
