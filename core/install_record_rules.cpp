@@ -24,8 +24,10 @@ std::string InstallDirFromRecord(const std::string& value) {
   return LastSeparator(dir) == dir.size() - 1 ? WithBackslashes(dir) : std::string();
 }
 
-std::string PlayTargetFromRecord(const std::string& uninstallString) {
-  return InstallDirFromRecord(uninstallString) + kGameExe;
+std::optional<std::string> PlayTargetFromRecord(const std::string& uninstallString) {
+  const std::string dir = InstallDirFromRecord(uninstallString);
+  if (dir.empty()) return std::nullopt;
+  return dir + kGameExe;
 }
 
 }  // namespace bsm

@@ -2,6 +2,7 @@
 // Platform-free: no <windows.h> here.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/manifest.h"
@@ -31,7 +32,8 @@ std::string UninstallCommandFor(const std::string& installDir);
 // separator, an unquoted one whose directory part does not end with one) gives an empty text.
 std::string InstallDirFromRecord(const std::string& uninstallString);
 
-// The game the play item opens: the install directory followed by "bsmw.exe".
-std::string PlayTargetFromRecord(const std::string& uninstallString);
+// The game the play item opens: the install directory followed by "bsmw.exe". A value that
+// names no directory gives none: a bare "bsmw.exe" would be looked for along the search path.
+std::optional<std::string> PlayTargetFromRecord(const std::string& uninstallString);
 
 }  // namespace bsm

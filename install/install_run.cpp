@@ -36,6 +36,16 @@ constexpr char kOrdinaryPathNeeded[] =
 constexpr char kRefusedCharacters[] =
     "Please enter a directory whose name holds none of the characters \" < > | * ? and no colon "
     "but the one after the drive letter.";
+constexpr char kNoDotSteps[] =
+    "Please enter a directory without . or .. among its names, such as c:\\Program Files\\Bsm.";
+constexpr char kNoDeviceNames[] =
+    "Please enter a directory without the name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 "
+    "to LPT9, also with an extension) among its names.";
+constexpr char kNoTrailingDotOrBlank[] =
+    "Please enter a directory none of whose names ends with a dot or a blank.";
+constexpr char kNotADriveRoot[] =
+    "Please enter a directory below the root of the drive to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm.";
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 
@@ -232,7 +242,20 @@ std::optional<std::string> AcceptedDestination(const std::string& text) {
       refusal = kRefusedCharacters;
       break;
     case bsm::DestinationFault::NotFullPath:
+    case bsm::DestinationFault::LocalMachineShare:  // for records only
       refusal = kFullPathNeeded;
+      break;
+    case bsm::DestinationFault::DotSegment:
+      refusal = kNoDotSteps;
+      break;
+    case bsm::DestinationFault::DeviceName:
+      refusal = kNoDeviceNames;
+      break;
+    case bsm::DestinationFault::TrailingDotOrBlank:
+      refusal = kNoTrailingDotOrBlank;
+      break;
+    case bsm::DestinationFault::DriveRoot:
+      refusal = kNotADriveRoot;
       break;
   }
   if (refusal) {

@@ -49,11 +49,11 @@ bool Answer(const ui::MessageBoxInfo& box, int buttonId) {
   return false;
 }
 
-// Where the shell finds a program named without a folder: a link made with the bare name
-// "notepad.exe" reads back with the full path the shell resolved it to.
-std::string ShellResolved(const std::string& program) {
-  char path[MAX_PATH] = "";
-  return SearchPathA(nullptr, program.c_str(), nullptr, MAX_PATH, path, nullptr) ? path : program;
+// The editor in the system folder, by its full path, as the readme links must name it.
+std::string SystemEditor() {
+  char folder[MAX_PATH] = "";
+  GetSystemDirectoryA(folder, MAX_PATH);
+  return std::string(folder) + "\\notepad.exe";
 }
 
 class Install : public ::testing::Test {
@@ -188,8 +188,8 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
   const std::vector<Link> links = {
       {kGameName + ".lnk", std::string(kInstallDir) + "bsmw.exe", "", kGameName},
       {"Uninstall.lnk", std::string(kInstallDir) + "setup.exe", "/u", "Uninstall"},
-      {"readme.lnk", ShellResolved("notepad.exe"), "readme.txt", "Readme"},
-      {"Walk Through.lnk", ShellResolved("notepad.exe"), "walk.txt", "Walk Through"},
+      {"readme.lnk", SystemEditor(), "readme.txt", "Readme"},
+      {"Walk Through.lnk", SystemEditor(), "walk.txt", "Walk Through"},
   };
   for (const Link& want : links) {
     SCOPED_TRACE(want.file);

@@ -476,11 +476,12 @@ const PlayCase kPlays[] = {
     {"PathWithBlanks", true, "\"C:\\Program Files\\Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm",
      "C:\\Program Files\\Bsm\\bsmw.exe"},
     // The rule cuts by count, and what is left must end with a separator: "D:\Games\x.exe"
-    // ("D:" once cut) names no directory, so the game is "bsmw.exe" beside the menu.
-    {"CutByCountLeavesNoSeparator", true, "D:\\Games\\x.exe", "", "bsmw.exe"},
-    // No directory at all: "bsmw.exe", found beside the menu on the CD.
-    {"KeyWithoutValues", false, "", "", "bsmw.exe"},
-    {"ShortValue", true, "C:\\x.exe", "", "bsmw.exe"},
+    // ("D:" once cut) names no directory, so there is no game to start. Not even the CD's
+    // "bsmw.exe" beside the menu: a bare name would be looked for along the search path.
+    {"CutByCountLeavesNoSeparator", true, "D:\\Games\\x.exe", "", ""},
+    // No directory at all: likewise nothing.
+    {"KeyWithoutValues", false, "", "", ""},
+    {"ShortValue", true, "C:\\x.exe", "", ""},
     {"GameMissing", true, "\"C:\\Games\\None\\setup.exe\" /u", "", ""},
 };
 

@@ -359,15 +359,39 @@ const std::string kFirstOnCd = std::string(kPrivateCd) + kFirst;
 INSTANTIATE_TEST_SUITE_P(
     Typed, Destination,
     ::testing::Values(
-        // The root of drive C (three characters): the game's files and folders go into the
-        // root, as asked, and the record names it (its uninstall: the test
-        // DriveRootInstallUninstallsOnlyTheGame).
-        DestinationCase{"DriveRoot", [] { return std::string("c:\\"); }, nullptr, nullptr,
-                        kSucceeded, "c:\\",
+        // The root of drive C: the game's files would lie loose among the drive's own, and its
+        // uninstall would have to delete there. Refused before anything is made.
+        DestinationCase{"DriveRoot", [] { return std::string("c:\\"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kNotADriveRoot, IDOK}};
+                        },
+                        nullptr, "",
                         [] {
                           for (const char* d : {"C:\\Ads", "C:\\Music", "C:\\sfx"})
-                            EXPECT_TRUE(DirExists(d)) << d;
+                            EXPECT_FALSE(DirExists(d)) << d;
                         }},
+        // Names the system would read otherwise than the player: a step up, a device, a
+        // folder name whose trailing dot the system drops. Each refused with its own message
+        // before anything is made.
+        DestinationCase{"StepUp", [] { return std::string("c:\\Games\\..\\Bsm"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kNoDotSteps, IDOK}};
+                        },
+                        nullptr, "",
+                        [] {
+                          EXPECT_FALSE(DirExists("c:\\Games"));
+                          EXPECT_FALSE(DirExists("c:\\Bsm"));
+                        }},
+        DestinationCase{"DeviceName", [] { return std::string("c:\\Games\\com1.Bsm"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kNoDeviceNames, IDOK}};
+                        },
+                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\Games")); }},
+        DestinationCase{"NameEndingInADot", [] { return std::string("c:\\Games.\\Bsm"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kNoTrailingDotOrBlank, IDOK}};
+                        },
+                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\Games")); }},
         // Four characters: the folder is made and gets its backslash.
         DestinationCase{"FourCharacters", [] { return std::string("c:\\X"); }, nullptr, nullptr,
                         kSucceeded, "c:\\X\\", nullptr},
@@ -496,25 +520,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DestinationCase>& info) {
       return std::string(info.param.name);
     });
-
-// The uninstall of a game installed into the root of drive C removes the game's files and
-// folders there and nothing else of the drive: a file of the player's there stays, and the
-// root holds the files and folders it held before, and the running setup.exe.
-TEST_F(Reliability, DriveRootInstallUninstallsOnlyTheGame) {
-  e2e::WriteWholeFile(kPlayersRootFile, "the player's notes");
-  const std::vector<std::string> rootFoldersBefore = e2e::ListDirs("C:\\");
-  std::vector<std::string> rootFilesAfter = e2e::ListFilesHere("C:\\");
-  rootFilesAfter.push_back("setup.exe");
-  std::sort(rootFilesAfter.begin(), rootFilesAfter.end());
-  InstallThrough("c:\\");
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(UninstallFrom("c:\\"), kComplete);
-  for (const std::string& e : Entries()) EXPECT_EQ(FileExists("C:\\" + e), e == "setup.exe") << e;
-  EXPECT_EQ(e2e::ListDirs("C:\\"), rootFoldersBefore);
-  EXPECT_EQ(e2e::ListFilesHere("C:\\"), rootFilesAfter);
-  EXPECT_EQ(e2e::ReadWholeFile(kPlayersRootFile), "the player's notes");
-  ExpectRecordAndGroup("");
-}
 
 // A game installed into a destination typed with forward slashes uninstalls like its backslash
 // twin: the game's files go, the player's stay.
@@ -907,12 +912,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           1);
                    },
                    kWrongType, "", nullptr, false},
-        // Empty, or shorter than 12 characters: no directory. Play hands the shell "bsmw.exe"
-        // alone, which it finds beside the program (the CD's own copy); the uninstall removes
-        // no file and says so.
-        RecordCase{"Empty", [] { SetUninstallString(""); }, nullptr, "\"bsmw.exe\"", kFilesNotFound,
-                   false},
-        RecordCase{"ShorterThan12", [] { SetUninstallString("setup /u"); }, nullptr, "\"bsmw.exe\"",
+        // Empty, or shorter than 12 characters: no directory. Play starts nothing, not even
+        // the CD's own "bsmw.exe" beside the program, which a bare name would find; the
+        // uninstall removes no file and says so.
+        RecordCase{"Empty", [] { SetUninstallString(""); }, nullptr, "", kFilesNotFound, false},
+        RecordCase{"ShorterThan12", [] { SetUninstallString("setup /u"); }, nullptr, "",
                    kFilesNotFound, false},
         // A directory that is not there (the player moved the game): Play starts nothing and
         // the menu ends all the same; the uninstall finds no files there and says so; the

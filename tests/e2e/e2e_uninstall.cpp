@@ -472,6 +472,75 @@ INSTANTIATE_TEST_SUITE_P(Values, UninstallRecordWithoutDirectory,
                                            // C:\Decoy\sfx is no directory of the game's.
                                            "C:\\Decoy\\sfxsetup.exe /u"));
 
+// A record that names a folder no install can have made: the uninstall, which runs with
+// administrator rights, refuses it with a message and removes nothing. The record and the group
+// stay for the player to see to. The game lies in kPlainDir and the root of drive C holds files
+// named like the game's: whichever folder the record leads to, every file stays.
+struct RefusedRecordCase {
+  const char* name;
+  const char* recordedDir;  // the install directory the record names
+};
+
+void PrintTo(const RefusedRecordCase& c, std::ostream* os) { *os << c.name; }
+
+class UninstallRefusedRecord : public Uninstall,
+                               public ::testing::WithParamInterface<RefusedRecordCase> {};
+
+TEST_P(UninstallRefusedRecord, RemovesNothingAndKeepsTheRecord) {
+  const RefusedRecordCase& c = GetParam();
+  PlantInstall(kPlainDir, Quoted(kPlainDir));
+  if (HasFatalFailure()) return;
+  for (const char* sub : {"ads", "Music", "sfx"})
+    CreateDirectoryA((std::string(kDriveRoot) + sub).c_str(), nullptr);
+  for (const char* entry : kDecoyEntries)
+    e2e::WriteWholeFile(kDriveRoot + std::string(entry), "not the game's");
+  const std::string record = Quoted(c.recordedDir);
+  WriteRecord(record);
+  const std::vector<std::string> gameBefore = e2e::ListFiles(kPlainDir);
+  const std::vector<std::string> groupBefore = e2e::ListFiles(GroupFolder());
+
+  HWND menu = StartUninstall(kPlainDir);
+  ASSERT_NE(menu, nullptr);
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
+  const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), kWaitMs);
+  ASSERT_TRUE(box.has_value()) << "no message";
+  EXPECT_EQ(box->caption, "Error");
+  EXPECT_EQ(box->text, e2e::RefusedRecord(c.recordedDir));
+  EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+  EXPECT_TRUE(ShowsIcon(box->hwnd));
+  EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+  // No second message: nothing else was done.
+  EXPECT_FALSE(ui::WaitForMessageBox(ui::WindowPid(menu), 1000).has_value());
+
+  EXPECT_EQ(e2e::ListFiles(kPlainDir), gameBefore);
+  for (const char* entry : kDecoyEntries) {
+    EXPECT_EQ(e2e::ReadWholeFile(kDriveRoot + std::string(entry)), "not the game's")
+        << kDriveRoot << entry;
+  }
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), record);
+  EXPECT_EQ(e2e::ListFiles(GroupFolder()), groupBefore);
+  EXPECT_EQ(ExitFrom(menu, processes_.back()), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UninstallRefusedRecord,
+    ::testing::Values(
+        // A step up from the game's folder leads to C:\ (the decoys).
+        RefusedRecordCase{"StepUp", "C:\\Games\\..\\"},
+        RefusedRecordCase{"StepUpBelowTheGame", "C:\\Games\\Bsm\\..\\..\\"},
+        // A device's name as a folder.
+        RefusedRecordCase{"DeviceName", "C:\\Games\\NUL\\"},
+        // The root of the drive, where the decoys lie loose.
+        RefusedRecordCase{"DriveRoot", "C:\\"},
+        // The game's own folder, by way of a share on this machine.
+        RefusedRecordCase{"LocalShare", "\\\\localhost\\C$\\Games\\Bsm\\"},
+        RefusedRecordCase{"LoopbackShare", "\\\\127.0.0.1\\C$\\"},
+        // A name whose trailing dot the system drops: C:\Games\Bsm by another spelling.
+        RefusedRecordCase{"TrailingDot", "C:\\Games\\Bsm.\\"}),
+    [](const ::testing::TestParamInfo<RefusedRecordCase>& info) {
+      return std::string(info.param.name);
+    });
+
 // ---------------------------------------------------------------------------------------------
 // Links. A folder made under C:\ lets every local user change it, and the uninstall runs with
 // administrator rights: a player may put a link where the game's folder or one of its subfolders

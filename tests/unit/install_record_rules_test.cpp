@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/command_line.h"
@@ -12,7 +13,7 @@ namespace {
 struct RecordCase {
   std::string uninstallString;
   std::string installDir;
-  std::string playTarget;
+  std::string playTarget;  // empty: none
 };
 
 class InstallDirRuleTest : public ::testing::TestWithParam<RecordCase> {};
@@ -20,7 +21,12 @@ class InstallDirRuleTest : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(InstallDirRuleTest, DirectoryAndPlayTarget) {
   const RecordCase& c = GetParam();
   EXPECT_EQ(InstallDirFromRecord(c.uninstallString), c.installDir) << c.uninstallString;
-  EXPECT_EQ(PlayTargetFromRecord(c.uninstallString), c.playTarget) << c.uninstallString;
+  const std::optional<std::string> target = PlayTargetFromRecord(c.uninstallString);
+  if (c.playTarget.empty()) {
+    EXPECT_FALSE(target.has_value()) << c.uninstallString << " gives " << *target;
+  } else {
+    EXPECT_EQ(target, c.playTarget) << c.uninstallString;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,18 +38,18 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"c:\\setup.exe /u", "c:\\", "c:\\bsmw.exe"},
         RecordCase{".\\setup.exe /u", ".\\", ".\\bsmw.exe"},
         // What stands before the cut must end with a separator, or it names no directory.
-        RecordCase{"C:\\Games\\Bsetup.exe /u", "", "bsmw.exe"},
-        RecordCase{"D:\\Games\\x.exe", "", "bsmw.exe"}, RecordCase{"xsetup.exe /u", "", "bsmw.exe"},
-        RecordCase{"C:setup.exe /u", "", "bsmw.exe"},
+        RecordCase{"C:\\Games\\Bsetup.exe /u", "", ""}, RecordCase{"D:\\Games\\x.exe", "", ""},
+        RecordCase{"xsetup.exe /u", "", ""}, RecordCase{"C:setup.exe /u", "", ""},
         // Forward slashes are separators, read as backslashes.
         RecordCase{"C:/Games/Bsm/setup.exe /u", "C:\\Games\\Bsm\\", "C:\\Games\\Bsm\\bsmw.exe"},
         RecordCase{"C:/Games/Bsm\\setup.exe /u", "C:\\Games\\Bsm\\", "C:\\Games\\Bsm\\bsmw.exe"},
         RecordCase{"C:\\Games\\Bsm/setup.exe /u", "C:\\Games\\Bsm\\", "C:\\Games\\Bsm\\bsmw.exe"},
-        // Nothing left to name a directory: the game alone.
-        RecordCase{"", "", "bsmw.exe"}, RecordCase{"a", "", "bsmw.exe"},
-        RecordCase{"abcdefghijk", "", "bsmw.exe"}, RecordCase{"setup.exe /u", "", "bsmw.exe"},
+        // Nothing left to name a directory: no game, not even a bare name the shell would look
+        // for along its search path.
+        RecordCase{"", "", ""}, RecordCase{"a", "", ""}, RecordCase{"abcdefghijk", "", ""},
+        RecordCase{"setup.exe /u", "", ""},
         // Only a leading quote selects the quoted form.
-        RecordCase{" \"C:\\Bsm\\setup.exe\" /u", "", "bsmw.exe"},
+        RecordCase{" \"C:\\Bsm\\setup.exe\" /u", "", ""},
         RecordCase{" \"C:\\Bsm\\setup.exe /u", " \"C:\\Bsm\\", " \"C:\\Bsm\\bsmw.exe"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,9 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"\"C:/Program Files/Bsm\\setup.exe\" /u",
                                  "C:\\Program Files\\Bsm\\", "C:\\Program Files\\Bsm\\bsmw.exe"},
                       // A quoted path with no separator names no directory.
-                      RecordCase{"\"setup.exe\" /u", "", "bsmw.exe"},
-                      RecordCase{"\"", "", "bsmw.exe"}, RecordCase{"\"\"", "", "bsmw.exe"},
-                      RecordCase{"\"\" C:\\Bsm\\", "", "bsmw.exe"}));
+                      RecordCase{"\"setup.exe\" /u", "", ""}, RecordCase{"\"", "", ""},
+                      RecordCase{"\"\"", "", ""}, RecordCase{"\"\" C:\\Bsm\\", "", ""}));
 
 TEST(InstallRecord, UninstallCommandIsQuoted) {
   EXPECT_EQ(UninstallCommandFor("C:\\Program Files\\Bsm\\"),

@@ -176,7 +176,9 @@ void Install(const std::string& destination, bool isDemo, const CopyWindow& copy
   copy.Step(kCreatingIcons);
   const std::string group = bsm::StartMenuGroup(ProgramsFolder(), isDemo);
   CreateDirectoryA(group.c_str(), nullptr);
-  const auto links = bsm::GroupShellLinks(group, installDir, isDemo);
+  char systemFolder[MAX_PATH] = "";
+  GetSystemDirectoryA(systemFolder, MAX_PATH);
+  const auto links = bsm::GroupShellLinks(group, installDir, isDemo, systemFolder);
   ShellLink(links[0]);
   std::string url;
   for (const std::string& line : bsm::InternetShortcutLines(bsm::kMakerWebSite))

@@ -69,6 +69,7 @@ void RestoreCd();
 // ---- Stub programs (the game and the DirectX installer record each start).
 struct StubRun {
   std::string name, cwd, commandLine;
+  std::string path;  // the stub's own file
 };
 std::vector<StubRun> StubRuns();
 void ClearStubRuns();

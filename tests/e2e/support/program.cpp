@@ -168,8 +168,10 @@ std::vector<StubRun> StubRuns() {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto a = line.find('|');
     const auto b = a == std::string::npos ? a : line.find('|', a + 1);
-    if (b == std::string::npos) continue;
-    runs.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+    const auto c = b == std::string::npos ? b : line.find('|', b + 1);
+    if (c == std::string::npos) continue;
+    runs.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(c + 1),
+                    line.substr(b + 1, c - b - 1)});
   }
   return runs;
 }
