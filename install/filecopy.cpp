@@ -44,13 +44,39 @@ void TCopyDlg::ShowStart() {
   ProgressBar.SetPosition(0);
   DoneBtn.SetEnabled(false);
   Repaint();
+  ShowOnTaskbar(TBPF_NORMAL, 0);
 }
 
 void TCopyDlg::ShowEntry(int index, int count, const std::string& entry) {
   if (!entry.empty()) FileName.SetCaption(entry);
-  UpdateWindow(FileName.Handle());  // the label paints its own background
-  ProgressBar.SetPosition(
-      bsm::ProgressPosition(static_cast<size_t>(index), static_cast<size_t>(count)));
+  const int position =
+      bsm::ProgressPosition(static_cast<size_t>(index), static_cast<size_t>(count));
+  ProgressBar.SetPosition(position);
+  ShowOnTaskbar(TBPF_NORMAL, position);
+}
+
+void TCopyDlg::ShowWaiting(bool waiting) {
+  ShowOnTaskbar(waiting ? TBPF_ERROR : TBPF_NORMAL, ProgressBar.Position());
+}
+
+void TCopyDlg::ShowOnTaskbar(TBPFLAG state, int position) {
+  if (!taskbarAsked_) {
+    taskbarAsked_ = true;
+    // The task-bar progress is a help, not a need: without the shell's list the run goes on.
+    Microsoft::WRL::ComPtr<ITaskbarList3> list;
+    if (SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_ITaskbarList3,
+                                   reinterpret_cast<void**>(list.GetAddressOf()))) &&
+        SUCCEEDED(list->HrInit())) {
+      taskbar_ = list;
+    }
+  }
+  if (!taskbar_) return;
+  // The button is the application window's (it carries the title on the task bar).
+  const HWND button = forms::Application().Handle();
+  taskbar_->SetProgressState(button, state);
+  if (state == TBPF_NORMAL || state == TBPF_ERROR)
+    taskbar_->SetProgressValue(button, position, 100);
 }
 
 void TCopyDlg::ShowStep(const std::string& text) {
@@ -59,19 +85,21 @@ void TCopyDlg::ShowStep(const std::string& text) {
   PaintChanges();
 }
 
-// What has changed is painted now, and only that: the run holds the thread, and a whole
+// What has changed is painted now, and only that: the step holds the thread, and a whole
 // dialog costs several times a label under Wine.
 void TCopyDlg::PaintChanges() {
   RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TCopyDlg::ShowAborted() {
+  ShowOnTaskbar(TBPF_NOPROGRESS);
   Label1.SetVisible(false);
   FileName.SetCaption(kAborted);
   DoneBtn.SetEnabled(true);
 }
 
 void TCopyDlg::ShowFinished(bool complete) {
+  ShowOnTaskbar(TBPF_NOPROGRESS);
   ProgressBar.SetPosition(100);  // painted at once
   // Shown when the dialog next paints, once the run has handed the thread back.
   FileName.SetCaption(complete ? kSucceeded : kIncomplete);

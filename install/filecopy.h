@@ -2,6 +2,9 @@
 #pragma once
 
 #include <windows.h>
+#include <shobjidl.h>
+
+#include <wrl/client.h>
 
 #include <functional>
 #include <string>
@@ -21,14 +24,19 @@ class TCopyDlg : public forms::TForm {
   // The run the activation performs, set by whoever shows the dialog.
   std::function<void()> OnRun;
 
-  // What the install run shows, in the order it shows it.
+  // What the install run shows, in the order it shows it; each on the window's thread. The
+  // task-bar button shows the bar's progress from the start to the end of the run.
   // The look before any run ("Copying:" shown, the design file name, bar at 0, OK disabled),
-  // painted whole at once: the run holds the thread from here on.
+  // painted whole at once.
   void ShowStart();
-  // Entry `index` of `count` is being copied: its name and the bar are painted now, and nothing
-  // else (painting costs more than copying a small file; the run decides how often).
+  // Entry `index` of `count` is being copied: its name and the bar, painted when the window's
+  // thread is next free.
   void ShowEntry(int index, int count, const std::string& entry);
-  // A closing step of the run: its text in place of the file name, "Copying:" gone.
+  // The run waits for the player's answer to a message box (true), or goes on (false): the
+  // task-bar button shows the error state meanwhile.
+  void ShowWaiting(bool waiting);
+  // A closing step of the run: its text in place of the file name, "Copying:" gone, painted
+  // at once (the step holds the window's thread).
   void ShowStep(const std::string& text);
   // The run ended: the player may close the dialog.
   void ShowAborted();
@@ -36,6 +44,12 @@ class TCopyDlg : public forms::TForm {
 
  private:
   void PaintChanges();
+  // The task-bar button's progress: `state` a TBPF_ value, `position` 0 to 100.
+  void ShowOnTaskbar(TBPFLAG state, int position = 0);
+
+  // The shell's task-bar list, made at the first run; null where the shell has none.
+  Microsoft::WRL::ComPtr<ITaskbarList3> taskbar_;
+  bool taskbarAsked_ = false;
 };
 
 extern TCopyDlg* CopyDlg;

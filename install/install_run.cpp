@@ -6,17 +6,18 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/file_name_pace.h"
 #include "core/install_plan.h"
 #include "core/manifest.h"
 #include "core/paths.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
+#include "forms/worker.h"
 #include "install/filecopy.h"
 #include "install/install_record.h"
 #include "install/start_menu.h"
@@ -95,18 +96,6 @@ bsm::FilesBefore ListFilesBefore(const std::string& installDir,
   return before;
 }
 
-// A steady clock in milliseconds, for the pace of the file names.
-double NowMs() {
-  static const double perMs = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart) / 1000;
-  }();
-  LARGE_INTEGER c;
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / perMs;
-}
-
 // What the copy needs to know of a source file before it starts, read with one call.
 struct SourceFile {
   DWORD attributes = INVALID_FILE_ATTRIBUTES;
@@ -121,42 +110,11 @@ SourceFile Inspect(const std::string& source) {
                                     data.nFileSizeLow)};
 }
 
-// The file name on screen while one entry is copied: painted when the pace says so, before the
-// copy or from within it where the system reports progress.
-class EntryOnScreen {
- public:
-  EntryOnScreen(TCopyDlg& dialog, bsm::FileNamePace& pace, int index, int count,
-                const std::string& entry)
-      : dialog_(dialog), pace_(pace), index_(index), count_(count), entry_(entry) {}
-  void Show() {
-    dialog_.ShowEntry(index_, count_, entry_);
-    pace_.Shown(NowMs());
-  }
-  void BeforeCopy(std::int64_t bytes) {
-    if (pace_.ShowBeforeCopy(NowMs(), bytes)) Show();
-  }
-  static DWORD CALLBACK Progress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD,
-                                 DWORD, HANDLE, HANDLE, LPVOID self) {
-    auto* shown = static_cast<EntryOnScreen*>(self);
-    if (shown->pace_.ShowDuringCopy(NowMs())) shown->Show();
-    return PROGRESS_CONTINUE;
-  }
-
- private:
-  TCopyDlg& dialog_;
-  bsm::FileNamePace& pace_;
-  int index_;
-  int count_;
-  const std::string& entry_;
-};
-
 // Copies one file and clears what attributes came with it; 0 or the system's error code.
-DWORD CopyOneFile(const std::string& target, const std::string& source, const SourceFile& from,
-                  EntryOnScreen& onScreen) {
-  const DWORD error =
-      CopyFileExA(source.c_str(), target.c_str(), &EntryOnScreen::Progress, &onScreen, nullptr, 0)
-          ? ERROR_SUCCESS
-          : GetLastError();
+DWORD CopyOneFile(const std::string& target, const std::string& source, const SourceFile& from) {
+  const DWORD error = CopyFileExA(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, 0)
+                          ? ERROR_SUCCESS
+                          : GetLastError();
   // A read-only, hidden or system attribute from the CD must not stick to the installed copy.
   // A copy takes its source's attributes, so one from a source with the archive attribute
   // alone is right already; the call is saved there, as it costs a good part of a small
@@ -203,7 +161,10 @@ struct CopyOutcome {
   std::vector<std::string> notCopied;
 };
 
-// One install run and the steps it takes, in order.
+// One install run and the steps it takes, in order. The folders, the free-space test and the
+// copy run on a worker thread, so that the window's thread goes on taking its messages however
+// slow the CD: what they show and ask goes through `window_` to the window's thread, and the
+// worker waits for it. The group and the record are made on the window's thread after it.
 class InstallRun {
  public:
   InstallRun(TCopyDlg& dialog, std::string& installDir, const InstallSettings& settings)
@@ -211,15 +172,22 @@ class InstallRun {
   void Perform();
 
  private:
+  // On the worker.
   void PrepareFolders();
   void CheckFreeSpace();
   CopyOutcome CopyFiles();
+  // On the window's thread: the dialog's `show`, or the message box `ask`, with the worker
+  // waiting for it.
+  void Show(const std::function<void()>& show);
+  int Ask(const std::function<int()>& ask);
+  // On the window's thread, once the copy is over.
   void FinishInstall(const std::vector<std::string>& notCopied);
 
   TCopyDlg& dialog_;
   std::string& installDir_;
   const InstallSettings& settings_;
   RunTrail trail_;
+  forms::WindowThread* window_ = nullptr;
 };
 
 }  // namespace
@@ -278,9 +246,14 @@ namespace {
 
 void InstallRun::Perform() {
   dialog_.ShowStart();
-  PrepareFolders();
-  CheckFreeSpace();
-  const CopyOutcome outcome = CopyFiles();
+  CopyOutcome outcome;
+  forms::RunOnWorker([this, &outcome](forms::WindowThread& window) {
+    window_ = &window;
+    PrepareFolders();
+    CheckFreeSpace();
+    outcome = CopyFiles();
+  });
+  window_ = nullptr;
   if (outcome.aborted || outcome.copied == 0) {
     // Nothing of this run stays behind, and nothing claims an installation: nor when every
     // file was left out, which installs no game.
@@ -303,11 +276,26 @@ void InstallRun::PrepareFolders() {
 // Too little room: the player may make some and go on, or leave the program.
 void InstallRun::CheckFreeSpace() {
   const bool minimum = settings_.minimumSetup;
-  if (bsm::NeedsLowSpaceWarning(DiskFree(bsm::DriveNumber(installDir_)), minimum) &&
-      forms::MessageDlg(bsm::LowSpaceMessage(minimum), forms::MsgDlgType::Error, forms::mbOKCancel,
-                        0) == forms::mrCancel) {
-    forms::Application().Halt(1);
-  }
+  if (!bsm::NeedsLowSpaceWarning(DiskFree(bsm::DriveNumber(installDir_)), minimum)) return;
+  Ask([minimum] {
+    if (forms::MessageDlg(bsm::LowSpaceMessage(minimum), forms::MsgDlgType::Error,
+                          forms::mbOKCancel, 0) == forms::mrCancel) {
+      forms::Application().Halt(1);  // ends the worker with the program
+    }
+    return forms::mrOk;
+  });
+}
+
+void InstallRun::Show(const std::function<void()>& show) { window_->Call(show); }
+
+int InstallRun::Ask(const std::function<int()>& ask) {
+  int answer = forms::mrNone;
+  window_->Call([this, &ask, &answer] {
+    dialog_.ShowWaiting(true);
+    answer = ask();
+    dialog_.ShowWaiting(false);
+  });
+  return answer;
 }
 
 // Every entry of the file list from the CD into the install directory. A copy that fails asks
@@ -319,19 +307,18 @@ CopyOutcome InstallRun::CopyFiles() {
   // A folder this run made holds nothing yet: no need to look.
   const bsm::FilesBefore before =
       trail_.Made(installDir_) ? bsm::FilesBefore() : ListFilesBefore(installDir_, fileList);
-  bsm::FileNamePace pace(NowMs());
   for (int i = 0; i < count; ++i) {
     const std::string& entry = fileList[i];
-    EntryOnScreen onScreen(dialog_, pace, i, count, entry);
+    // Named before its copy begins, so that the name on screen is never behind the copy; the
+    // window's thread paints it when it is free.
+    Show([this, i, count, &entry] { dialog_.ShowEntry(i, count, entry); });
     const std::string target = installDir_ + entry;
     const std::string source = settings_.cdFolder + entry;
     const bool existed = before.MayHaveExisted(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
-      onScreen.BeforeCopy(from.bytes);
-      const DWORD error = CopyOneFile(target, source, from, onScreen);
+      const DWORD error = CopyOneFile(target, source, from);
       if (error == ERROR_SUCCESS) {
-        pace.Copied(from.bytes);
         if (!existed) trail_.CreatedFile(target);
         ++outcome.copied;
         break;
@@ -339,10 +326,11 @@ CopyOutcome InstallRun::CopyFiles() {
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a
       // broken file that was not there before this run is not the player's to keep.
       if (!existed) DeleteFileA(target.c_str());
-      onScreen.Show();  // the message that follows is about this entry
-      const int answer =
-          forms::MessageDlg(bsm::CopyFailedMessage(source, target, forms::SystemErrorText(error)),
-                            forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
+      const std::string question =
+          bsm::CopyFailedMessage(source, target, forms::SystemErrorText(error));
+      const int answer = Ask([&question] {
+        return forms::MessageDlg(question, forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
+      });
       if (answer == forms::mrRetry) continue;
       if (answer != forms::mrIgnore) {
         outcome.aborted = true;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The install benchmark: in one Wine prefix, times the whole install run of setup.exe (driven
 # through its dialogs from the sample CD) phase by phase against a bare program that makes the
-# same system calls in the same order, and prints a table of medians, best times and ratios.
+# same system calls in the same order, and prints a table of medians, best times and ratios,
+# then the longest time the copy dialog's thread went without taking its messages in a run.
 # It measures; it never fails on a figure.
 #
-#   bash scripts/bench.sh [--rounds N]      (21 rounds when not given)
+#   bash scripts/bench.sh [--rounds N] [--probe-rounds N]   (21 and 5 rounds when not given)
 #
 # Builds what it needs (presets native and win64, or the folders BSM_NATIVE_BUILD and
 # BSM_WIN64_BUILD), lays out the sample CD, starts the Wine bench (BSM_BENCH_DIR, default

@@ -33,6 +33,8 @@
 #
 # Drives:  C: the prefix's own       D: $BSM_BENCH_DIR/cd, a CD-ROM labelled by the sample CD
 #          E: $BSM_BENCH_DIR/e       T: a 3 MB tmpfs at $BSM_BENCH_DIR/tiny (root only)
+#          L: $BSM_BENCH_DIR/slow, a folder read at 1 MB/s (bindfs over slow-src; root only):
+#             a slow CD, for a copy that lasts many seconds
 #          N: never mapped: the missing drive
 # With BSM_CD_IMAGE, D: is the image mounted at $BSM_BENCH_DIR/cd-image (the kernel's ISO 9660
 # driver, or fuseiso where the kernel has none) and its block device is a read-only loop device,
@@ -50,6 +52,8 @@ prefix=$bench/prefix
 cd_dir=$bench/cd
 e_dir=$bench/e
 tiny_dir=$bench/tiny
+slow_dir=$bench/slow
+slow_src=$bench/slow-src
 image_dir=$bench/cd-image
 loop_file=$bench/cd-image.loop
 xvfb_pid_file=$bench/xvfb.pid
@@ -149,6 +153,9 @@ stop_bench() {
   # The reliability suite's S:\Games, should its fixture not have come to clean up.
   if mountpoint -q "$bench/reliability/games" 2>/dev/null; then
     umount "$bench/reliability/games" || say "could not unmount $bench/reliability/games"
+  fi
+  if mountpoint -q "$slow_dir" 2>/dev/null; then
+    fusermount -u "$slow_dir" 2>/dev/null || umount "$slow_dir" || say "could not unmount $slow_dir"
   fi
   unmount_image
   bsm_i386_release "$i386_holder"
@@ -263,7 +270,7 @@ map_drives() {
   echo "$cd_label" >"$cd_dir/.windows-label"
   ln -sfn "$cd_dir" "$dos/d:"
   ln -sfn "$e_dir" "$dos/e:"
-  rm -f "$dos/d::" "$dos/n:" "$dos/n::" "$dos/t:"
+  rm -f "$dos/d::" "$dos/n:" "$dos/n::" "$dos/t:" "$dos/l:"
   image_mounted=0
   [[ -n ${BSM_CD_IMAGE:-} ]] && map_image "$(realpath -m "$BSM_CD_IMAGE")"
   tiny_letter=""
@@ -278,6 +285,20 @@ map_drives() {
   else
     missing "not root: no tiny T: drive (a $tiny_size tmpfs needs mount rights)"
   fi
+  slow_letter=""
+  if [[ $(id -u) -ne 0 ]]; then
+    missing "not root: no slow L: drive (bindfs needs FUSE rights)"
+  elif ! command -v bindfs >/dev/null; then
+    missing "no bindfs (the Debian package bindfs): no slow L: drive"
+  else
+    mkdir -p "$slow_src" "$slow_dir"
+    if bindfs --read-rate=1M "$slow_src" "$slow_dir" 2>>"$log"; then
+      ln -sfn "$slow_dir" "$dos/l:"
+      slow_letter=L
+    else
+      missing "could not mount $slow_src at $slow_dir with bindfs: no slow L: drive"
+    fi
+  fi
 }
 
 write_env() {
@@ -286,7 +307,7 @@ write_env() {
     echo "# The Wine test bench's environment; written by scripts/winebench.sh start."
     for q in DISPLAY="$DISPLAY" WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all \
              WINEDLLOVERRIDES="$dll_overrides" BSM_WINE64="$wine64" BSM_BENCH_DIR="$bench" \
-             BSM_CD_DIR="$cd_dir" BSM_TINY_DRIVE="$tiny_letter" BSM_STUB_LOG="$stub_log" \
+             BSM_CD_DIR="$cd_dir" BSM_TINY_DRIVE="$tiny_letter" BSM_SLOW_DRIVE="$slow_letter" BSM_STUB_LOG="$stub_log" \
              BSM_CD_IMAGE_MOUNTED="$image_mounted" BSM_I386="$i386" BSM_STRICT_SETUP="$strict"; do
       printf 'export %s=%q\n' "${q%%=*}" "${q#*=}"
     done
@@ -431,7 +452,7 @@ start_bench() {
 
   local d_is=$cd_dir
   [[ $image_mounted == 1 ]] && d_is="the image $BSM_CD_IMAGE"
-  say "ready: D: = $d_is, E: = $e_dir${tiny_letter:+, T: = $tiny_dir ($tiny_size)}; wineserver process $pid$([[ $i386 == 1 ]] && echo "; 32-bit programs under qemu-user")"
+  say "ready: D: = $d_is, E: = $e_dir${tiny_letter:+, T: = $tiny_dir ($tiny_size)}${slow_letter:+, L: = $slow_dir (1 MB/s)}; wineserver process $pid$([[ $i386 == 1 ]] && echo "; 32-bit programs under qemu-user")"
   say "environment: . $bench/env.sh"
 }
 

@@ -467,6 +467,91 @@ TEST_F(Install, BigFileAfterManySmallOnesIsNamedWhileItIsCopied) {
   EXPECT_EQ(walk.Exit(), 0u);
 }
 
+// A slow CD (the bench's L:, read at 1 MB/s): while the copy takes many seconds the copy
+// dialog stays alive. It is never reported hung (the system's test: its thread has not read
+// its queue for 5 s, after which Windows ghosts it as "(Not Responding)"), it answers a message
+// within a second, names the file being copied, and moves when asked to. The CD holds a byte
+// of each file but one, which is big enough to take well over 5 s.
+TEST_F(Install, SlowCdKeepsTheCopyDialogAlive) {
+  const std::string slow = Env("BSM_SLOW_DRIVE");
+  if (slow.empty()) {
+    if (StrictSetUp()) FAIL() << "the bench has no slow drive (BSM_SLOW_DRIVE), which it must";
+    GTEST_SKIP() << "the bench has no slow drive (bindfs and root are needed)";
+  }
+  const std::string cd = slow + ":\\";
+  constexpr std::int64_t kBig = 8ll * 1024 * 1024;
+  const std::vector<std::string> entries = bsm::Manifest(kIsDemo, false);
+  const std::string big = entries[entries.size() / 2];
+  struct SlowCd {
+    std::string root;
+    ~SlowCd() {
+      for (const std::string& d : ListDirs(root)) RemoveTree(root + d);
+      for (const std::string& f : ListFilesHere(root)) DeleteFileA((root + f).c_str());
+    }
+  } slowCd{cd};
+  for (const std::string& e : entries) {
+    const size_t slash = e.find_last_of('\\');
+    if (slash != std::string::npos) MakeDirs(cd + e.substr(0, slash));
+    WriteWholeFile(cd + e, e == big ? std::string(kBig, 'b') : std::string(1, 'b'));
+  }
+  // The program is one of the entries: the real one in its place.
+  ASSERT_TRUE(CopyFileA(SetupUnderTest().c_str(), (cd + "setup.exe").c_str(), FALSE));
+  const std::string target = kInstallDir + big;
+
+  walks_.emplace_back(cd, kWaitMs);
+  e2e::InstallWalk& walk = walks_.back();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
+  HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
+  ASSERT_TRUE(ui::WaitUntil([&] { return FileSize(target) >= 0; }, kWaitMs))
+      << "the run never began " << big;
+
+  // Asked to move while the big file is copied: it is there at once.
+  RECT before = {};
+  GetWindowRect(copyDlg, &before);
+  SetWindowPos(copyDlg, nullptr, before.left + 40, before.top + 30, 0, 0,
+               SWP_ASYNCWINDOWPOS | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const bool moved = ui::WaitUntil(
+      [&] {
+        RECT now = {};
+        GetWindowRect(copyDlg, &now);
+        return now.left == before.left + 40 && now.top == before.top + 30;
+      },
+      2000);
+  const bool movedWhileCopying = FileSize(target) < kBig;
+  EXPECT_TRUE(moved && movedWhileCopying) << "the copy dialog did not move while it copied";
+
+  // Looked at every 200 ms until the big file is whole.
+  int looks = 0, hung = 0, unanswered = 0;
+  std::vector<std::string> otherNames;
+  const DWORD start = GetTickCount();
+  while (FileSize(target) < kBig && GetTickCount() - start < kWaitMs) {
+    ++looks;
+    if (IsHungAppWindow(copyDlg)) ++hung;
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(copyDlg, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) ++unanswered;
+    const std::string shown = ui::Text(fileName);
+    if (FileSize(target) < kBig && shown != big) otherNames.push_back(shown);
+    Sleep(200);
+  }
+  const DWORD copyMs = GetTickCount() - start;
+  EXPECT_GT(copyMs, 5000u) << "the slow copy was over too soon to show a hung window";
+  EXPECT_EQ(hung, 0) << "reported hung at " << hung << " of " << looks << " looks";
+  EXPECT_EQ(unanswered, 0) << "no answer within a second at " << unanswered << " of " << looks
+                           << " looks";
+  EXPECT_TRUE(otherNames.empty()) << "while " << big << " was copied the dialog named "
+                                  << otherNames.front();
+
+  walk.WaitForEnd();
+  EXPECT_EQ(ui::Text(fileName), kSucceeded);
+  EXPECT_EQ(ListFiles(kInstallDir), OnDisk(entries));
+  EXPECT_EQ(FileSize(target), kBig);
+  EXPECT_TRUE(RecordExists());
+  ExpectGroupWindowClosed();
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
+}
+
 // A file that cannot be copied: the Error box with Abort, Retry and Ignore, and what each
 // answer leads to.
 TEST_F(Install, CopyFailureAbortUndoesTheRun) {

@@ -2,7 +2,7 @@
 // calls in the same order with nothing else, in one Wine prefix and one run. Not a test: it
 // prints what it measures.
 //
-//   install_bench.exe [--rounds N]      (21 rounds when not given)
+//   install_bench.exe [--rounds N] [--probe-rounds N]    (21 and 5 rounds when not given)
 //
 // Needs the sample CD as drive D: with the setup.exe to measure on it, and bare_install.exe
 // beside this program. Each round walks setup.exe from the CD through its dialogs (the walk of
@@ -29,9 +29,16 @@
 //
 // It prints, phase by phase and for the whole run, the median and the best of each side over
 // the rounds and their ratios (install / bare).
+//
+// Then, in rounds of their own (the probe costs the program some time, which the rounds above
+// must not count), how long the copy dialog's thread went without taking its messages during
+// the run: from OK to the closing word, a thread of this program sends the dialog WM_NULL again
+// and again (a millisecond or two apart) and keeps the longest wait for an answer. The system
+// reports a window hung after 5 s of this; the goal is 100 ms or less.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -185,6 +192,65 @@ std::vector<double> InstallRound(bool* isDemo = nullptr) {
   return lengths;
 }
 
+// Sends `window` WM_NULL from a thread of its own, again and again, and keeps the longest time
+// an answer took: how long the window's thread went without taking its messages.
+class Prober {
+ public:
+  explicit Prober(HWND window) : window_(window) {
+    thread_ = CreateThread(nullptr, 0, &Main, this, 0, nullptr);
+    if (!thread_) throw std::runtime_error("cannot start the probe's thread");
+  }
+  ~Prober() { Stop(); }
+  Prober(const Prober&) = delete;
+  Prober& operator=(const Prober&) = delete;
+  // The longest wait, in ms.
+  double Stop() {
+    if (thread_) {
+      stop_ = true;
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+      thread_ = nullptr;
+    }
+    return longestMs_;
+  }
+
+ private:
+  static DWORD WINAPI Main(void* data) {
+    auto* self = static_cast<Prober*>(data);
+    while (!self->stop_) {
+      const double sent = Now();
+      DWORD_PTR result = 0;
+      SendMessageTimeoutA(self->window_, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &result);
+      self->longestMs_ = std::max(self->longestMs_, (Now() - sent) * 1000);
+      Sleep(1);
+    }
+    return 0;
+  }
+
+  HWND window_;
+  HANDLE thread_ = nullptr;
+  std::atomic<bool> stop_{false};
+  double longestMs_ = 0;  // written by the probe's thread alone until Stop has waited for it
+};
+
+// One install as InstallRound makes it, probed from OK to the closing word; the longest time
+// the copy dialog's thread took to answer, in ms.
+double ProbedRound() {
+  e2e::InstallWalk walk(e2e::kCdRoot, kWaitMs);
+  walk.OpenDestination();
+  walk.SetDestination(kUiDir);
+  Sleep(kSettleMs);
+  Prober prober(walk.CopyDialog());
+  walk.Confirm();
+  walk.WaitForEnd();
+  const double longest = prober.Stop();
+  if (!walk.CloseGroupWindow())
+    std::fprintf(stderr, "install_bench: the shell's window on the group did not go\n");
+  walk.CloseCopyDialog();
+  if (walk.Exit() != 0) throw std::runtime_error("setup.exe did not end with 0");
+  return longest;
+}
+
 struct Event {
   std::string name;
   HANDLE handle;
@@ -234,11 +300,14 @@ double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), 
 
 int main(int argc, char** argv) {
   int rounds = 21;
+  int probeRounds = 5;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::string(argv[i]) == "--probe-rounds" && i + 1 < argc) {
+      probeRounds = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: install_bench.exe [--rounds N]\n");
+      std::fprintf(stderr, "usage: install_bench.exe [--rounds N] [--probe-rounds N]\n");
       return 2;
     }
   }
@@ -299,6 +368,16 @@ int main(int argc, char** argv) {
     row("whole run", n);
     std::printf("\nafter the run:\n");
     row("window shows", n + 1);
+
+    std::vector<double> waits;
+    for (int r = 1; r <= probeRounds; ++r) {
+      waits.push_back(ProbedRound());
+      CleanUp();
+    }
+    std::printf(
+        "\nthe copy dialog's thread, longest time without taking its messages during the run "
+        "(goal: 100 ms or less),\n%d probed rounds: median %.1f ms, worst %.1f ms, best %.1f ms\n",
+        probeRounds, Median(waits), *std::max_element(waits.begin(), waits.end()), Best(waits));
     RemoveDirectoryA(kBenchDir);
     return 0;
   } catch (const std::exception& e) {
