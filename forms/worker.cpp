@@ -1,5 +1,6 @@
 #include "forms/worker.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "forms/errors.h"
@@ -72,7 +73,9 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work) {
       window.Serve();
       continue;
     }
-    if (woke == WAIT_FAILED) throw Exception(SystemErrorText(GetLastError()));
+    // With two live handles the wait cannot fail; were it to, nothing may leave this frame
+    // while the worker still uses it.
+    if (woke == WAIT_FAILED) std::abort();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
