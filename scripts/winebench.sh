@@ -27,9 +27,9 @@
 # the kernel's hand-over of i386 ELF files to qemu-user (scripts/lib.sh) from start to stop, and
 # the prefix runs 32-bit programs in WoW64 as 64-bit Windows does; env.sh says BSM_I386=1.
 #
-# Set-up that is expected to work: as root, or with CI=true, a drive or image that cannot be
-# mounted fails the start instead of being left out; env.sh says BSM_STRICT_SETUP=1 so that the
-# tests fail rather than skip where such a drive is missing.
+# Set-up that is expected to work (BSM_STRICT_SETUP=1, scripts/lib.sh: as root, or with CI=true):
+# a drive or image that cannot be mounted fails the start instead of being left out; env.sh
+# passes BSM_STRICT_SETUP on, so that the tests fail rather than skip where such a drive is missing.
 #
 # Drives:  C: the prefix's own       D: $BSM_BENCH_DIR/cd, a CD-ROM labelled by the sample CD
 #          E: $BSM_BENCH_DIR/e       T: a 3 MB tmpfs at $BSM_BENCH_DIR/tiny (root only)
@@ -69,8 +69,7 @@ holder_comm=$(basename "$desktop_holder" | cut -c1-15)  # as /proc/PID/comm show
 say() { echo "winebench: $*"; }
 die() { echo "winebench: $*" >&2; exit 1; }
 
-strict=0
-if [[ $(id -u) -eq 0 || ${CI:-} == true ]]; then strict=1; fi
+strict=$BSM_STRICT_SETUP  # scripts/lib.sh
 # A drive or image the bench could not set up: fatal where it is expected to work.
 missing() {
   if [[ $strict == 1 ]]; then
