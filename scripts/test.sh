@@ -8,7 +8,7 @@
 #   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row (once by default)
 #
 # The Wine suites run side by side, each lane on a bench of its own (display, prefix, drives):
-# displays $BSM_DISPLAY (default :90) and the next three numbers, benches build/bench-LANE.
+# displays Xvfb finds free (or $BSM_DISPLAY and the next three numbers), benches build/bench-LANE.
 # Also read: BSM_FUZZ_SECONDS (tests/fuzz/run-fuzzers.sh).
 #
 # Counts test cases, not test programs: each GoogleTest program writes a report, a skipped
@@ -25,10 +25,10 @@ cd "$root"
 
 repeat=${BSM_REPEAT:-1}
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || { echo "BSM_REPEAT must be a positive number" >&2; exit 2; }
-display=${BSM_DISPLAY:-:90}
-display_base=${display#:}
+display_base=${BSM_DISPLAY:-}
+display_base=${display_base#:}
 display_base=${display_base%%.*}
-[[ $display_base =~ ^[0-9]+$ ]] || { echo "BSM_DISPLAY must look like :N" >&2; exit 2; }
+[[ -z $display_base || $display_base =~ ^[0-9]+$ ]] || { echo "BSM_DISPLAY must look like :N" >&2; exit 2; }
 logs=$root/build/test-logs
 results=$logs/results
 images=$root/build/cd-image
@@ -109,7 +109,8 @@ run_suite() {
 # The bench of this lane, on a display of its own; stopped when the lane ends.
 #   bench_up K [IMAGE]
 bench_up() {
-  export BSM_BENCH_DIR=$root/build/bench-$lane BSM_DISPLAY=:$((display_base + $1))
+  export BSM_BENCH_DIR=$root/build/bench-$lane
+  if [[ -n $display_base ]]; then export BSM_DISPLAY=:$((display_base + $1)); else unset BSM_DISPLAY; fi
   echo "$BSM_BENCH_DIR" >>"$logs/benches"
   if [[ -n ${2:-} ]]; then export BSM_CD_IMAGE=$2; else unset BSM_CD_IMAGE; fi
   bsm_bench_up
@@ -117,7 +118,7 @@ bench_up() {
 
 # Whether the bench's Wine desktop is still there; the bench keeps it open (why: winebench.sh),
 # and this is the check that it did.
-desktop_alive() { xwininfo -display "$BSM_DISPLAY" -root -children 2>/dev/null | grep -q '^ *0x'; }
+desktop_alive() { xwininfo -display "$DISPLAY" -root -children 2>/dev/null | grep -q '^ *0x'; }
 
 # The sample CD of a build on the bench's D:.
 make_cd() { bsm_make_cd "$BSM_CD_DIR" "$1" >/dev/null; }
