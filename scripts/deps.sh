@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lib.sh
 . "$root/scripts/lib.sh"
 
-need=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev googletest libgtest-dev
+need=(cmake ninja-build ccache g++ clang clang-format libclang-rt-14-dev googletest libgtest-dev
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 binutils-mingw-w64
       wine wine64 xvfb x11-utils fonts-wine fonts-liberation
       imagemagick python3 liblnk-utils xorriso fuseiso file)

@@ -13,6 +13,15 @@
 #
 # Expects $root (the repository root).
 
+# Set-up that must work: as root or under CI=true, a drive, image or 32-bit support the bench
+# cannot give, and a test program that never ran, are failures rather than skips. Decided once,
+# here; a value already in the environment (the bench's env.sh, a caller's) stands.
+if [[ -z ${BSM_STRICT_SETUP:-} ]]; then
+  BSM_STRICT_SETUP=0
+  if [[ $(id -u) -eq 0 || ${CI:-} == true ]]; then BSM_STRICT_SETUP=1; fi
+fi
+export BSM_STRICT_SETUP
+
 bsm_sudo() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
 }
