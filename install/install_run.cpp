@@ -235,7 +235,7 @@ void TInstallForm::DoInstall() {
     CopyDlg->ShowAborted();
     return;
   }
-  FinishInstall(outcome.notCopied);
+  FinishInstall(outcome.notCopied, outcome.bytes);
 }
 
 // The install directory and every folder above it, then the game's subfolders.
@@ -283,6 +283,7 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
         pace.Copied(from.bytes);
         if (!existed) trail.CreatedFile(target);
         ++outcome.copied;
+        outcome.bytes += static_cast<std::uint64_t>(from.bytes);
         break;
       }
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a
@@ -305,7 +306,8 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
 }
 
 // The Start-menu group and the record, then the closing word.
-void TInstallForm::FinishInstall(const std::vector<std::string>& notCopied) {
+void TInstallForm::FinishInstall(const std::vector<std::string>& notCopied,
+                                 std::uint64_t copiedBytes) {
   CopyDlg->ShowStep(kCreatingIcons);
   // The game is on the disk whatever becomes of its group: the record is written all the same,
   // so that the player can uninstall it, and the group's error is shown after it.
@@ -317,7 +319,7 @@ void TInstallForm::FinishInstall(const std::vector<std::string>& notCopied) {
   }
   CopyDlg->ShowStep(kWritingRecord);
   // Recorded even when files were skipped, so that the player can uninstall what is there.
-  WriteUninstallInfo();
+  WriteUninstallInfo(copiedBytes);
   CopyDlg->ShowFinished(notCopied.empty() && !groupError);
   if (groupError) forms::Application().ShowException(*groupError);
   if (!notCopied.empty()) {

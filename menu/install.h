@@ -2,6 +2,7 @@
 // and uninstall runs that work on its state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,24 +40,25 @@ class TInstallForm : public forms::TForm {
   void DoInstall();
 
  private:
-  // How the copy loop ended: aborted, how many files it copied, and those it could not copy
-  // (the player chose Ignore).
+  // How the copy loop ended: aborted, how many files it copied and their bytes, and those it
+  // could not copy (the player chose Ignore).
   struct CopyOutcome {
     bool aborted = false;
     int copied = 0;
+    std::uint64_t bytes = 0;
     std::vector<std::string> notCopied;
   };
   class RunTrail;
 
   // The installation record.
   void ProbeInstallation();
-  void WriteUninstallInfo();
+  void WriteUninstallInfo(std::uint64_t copiedBytes);
   // The install action and the steps of its run.
   void InstallAction();
   void PrepareFolders(RunTrail& trail);
   void CheckFreeSpace();
   CopyOutcome CopyFiles(RunTrail& trail);
-  void FinishInstall(const std::vector<std::string>& notCopied);
+  void FinishInstall(const std::vector<std::string>& notCopied, std::uint64_t copiedBytes);
   void CreateStartMenuEntries();
   // The uninstall action and run.
   void UninstallAction();

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <tlhelp32.h>
+#include <winver.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -254,6 +255,19 @@ std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::str
   return type;
 }
 
+std::optional<DWORD> ReadDwordValue(HKEY root, const std::string& key, const std::string& name) {
+  Key k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS)
+    return std::nullopt;
+  DWORD type = 0, value = 0, size = sizeof value;
+  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof value) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 void WriteStringValue(HKEY root, const std::string& key, const std::string& name,
                       const std::string& value) {
   Key k;
@@ -322,6 +336,31 @@ DWORD SubkeyCount(HKEY root, const std::string& key) {
 
 bool RecordExists() { return KeyExists(HKEY_LOCAL_MACHINE, kProductKey); }
 void DeleteRecord() { DeleteKeyTree(HKEY_LOCAL_MACHINE, kProductKey); }
+
+std::optional<std::string> VersionText(const std::string& program, const std::string& name) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &ignored);
+  if (size == 0) return std::nullopt;
+  std::string info(size, '\0');
+  if (!GetFileVersionInfoA(program.c_str(), 0, size, info.data())) return std::nullopt;
+  struct Translation {
+    WORD language, codePage;
+  };
+  Translation* translations = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
+                      reinterpret_cast<void**>(&translations), &length) ||
+      length < sizeof(Translation)) {
+    return std::nullopt;
+  }
+  char path[96];
+  wsprintfA(path, "\\StringFileInfo\\%04x%04x\\%s", translations[0].language,
+            translations[0].codePage, name.c_str());
+  char* text = nullptr;
+  if (!VerQueryValueA(info.data(), path, reinterpret_cast<void**>(&text), &length) || !text)
+    return std::nullopt;
+  return std::string(text);
+}
 
 bool FileExists(const std::string& path) {
   const DWORD a = GetFileAttributesA(path.c_str());
