@@ -1,6 +1,7 @@
 // Start-up: the application object, its title, the four windows and the message loop.
 #include <windows.h>
 
+#include "app/edition.h"
 #include "directx/getcd.h"
 #include "forms/forms.h"
 #include "forms/system_library.h"
@@ -21,7 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   app.SetTitle(kApplicationTitle);
   // The main window comes first: it is the main form, and its activation reaches into the
   // destination dialog, so every window exists before it is shown.
-  app.CreateForm(InstallForm);
+  app.CreateForm(InstallForm, BuildIsDemoEdition());
   app.CreateForm(GetInstallDirs);
   app.CreateForm(CopyDlg);
   app.CreateForm(GetCDDrive);

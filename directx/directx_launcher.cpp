@@ -1,26 +1,22 @@
-// The second menu item: start the DirectX installer from the CD.
+// The second menu item's work: start the DirectX installer from the CD.
+#include "directx/directx_launcher.h"
+
 #include <windows.h>
 
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "directx/dx_launch.h"
-#include "directx/getcd.h"
-#include "menu/install.h"
+#include "core/dx_launch.h"
+#include "forms/scoped.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
 // The 32-bit program hands the system a STARTUPINFOA of exactly this size.
 static_assert(sizeof(STARTUPINFOA) == 68, "STARTUPINFOA is 68 bytes in a 32-bit program");
 #endif
 
-void TInstallForm::DirectXInstallClick() {
-  CenterOverMainForm(*GetCDDrive);
-  if (GetCDDrive->ShowModal() != forms::mrOk) return;
-  const std::optional<std::string> cdRoot = bsm::CdRootFor(GetCDDrive->DriveComboBox.Text());
-  if (!cdRoot) return;  // no drive chosen: nothing to start from
-  CDRoot = *cdRoot;
-  const bsm::DxLaunch launch = bsm::DxLaunchFor(CDRoot);
+namespace directx {
+
+void LaunchDirectXSetup(const std::string& cdRoot) {
+  const bsm::DxLaunch launch = bsm::DxLaunchFor(cdRoot);
 
   STARTUPINFOA si = {};
   si.cb = sizeof(si);
@@ -35,7 +31,9 @@ void TInstallForm::DirectXInstallClick() {
   if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      launch.workingDir.c_str(), &si, &pi)) {
     // The installer lives on its own; nothing of it is kept.
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    const forms::ScopedHandle process(pi.hProcess);
+    const forms::ScopedHandle thread(pi.hThread);
   }
 }
+
+}  // namespace directx

@@ -3,7 +3,7 @@
 
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
-#include "forms/scaling.h"
+#include "core/scaling.h"
 
 namespace forms::detail {
 

@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/text.h"
+#include "core/text.h"
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
 #include "forms/system_library.h"

@@ -6,7 +6,7 @@
 
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
-#include "forms/scaling.h"
+#include "core/scaling.h"
 #include "forms/window_proc.h"
 
 namespace forms {

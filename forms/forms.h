@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/errors.h"
@@ -49,7 +50,7 @@ inline constexpr TColor clBtnFace = 0xFF000000 | COLOR_BTNFACE;
 TColor ColorToRGB(TColor color);
 
 // Pictures: a picture button's glyph and an image's picture are resources of this type, each a
-// packed DIB compressed as a zlib stream (forms/packed_picture.h).
+// packed DIB compressed as a zlib stream (core/packed_picture.h).
 inline constexpr char kPictureResourceType[] = "ZDIB";
 // The picture `name` of `module` as a DIB section with the stored bits and colour table; null
 // when the module has no picture of that name or it cannot be unpacked.
@@ -548,13 +549,7 @@ class TForm {
   ScopedGdi<HBRUSH> background_;
   ScopedGdi<HFONT> font_;
   std::vector<std::unique_ptr<TControl>> controls_;
-  struct WindowTraits {
-    using Handle = HWND;
-    static Handle Invalid() { return nullptr; }
-    static bool IsValid(Handle h) { return h != nullptr; }
-    void Close(Handle h) const { DestroyWindow(h); }
-  };
-  Scoped<WindowTraits> window_;
+  Scoped<NullHandleTraits<HWND, &DestroyWindow>> window_;
 
   std::vector<TControl*> tabOrder_;  // the controls that take the focus, in tab order
   HWND lastFocus_ = nullptr;         // the focused control when the form was last deactivated
@@ -585,10 +580,11 @@ class TApplication {
   // activation on to the form or message box the player was last in.
   HWND Handle() const { return window_.get(); }
 
-  // Creates a form of class T and stores it in `ref`; the first form created is the main form.
-  template <class T>
-  void CreateForm(T*& ref) {
-    auto form = std::make_unique<T>();
+  // Creates a form of class T from `args` and stores it in `ref`; the first form created is the
+  // main form.
+  template <class T, class... Args>
+  void CreateForm(T*& ref, Args&&... args) {
+    auto form = std::make_unique<T>(std::forward<Args>(args)...);
     ref = form.get();
     forms_.push_back(std::move(form));
   }
@@ -623,13 +619,7 @@ class TApplication {
   HINSTANCE instance_ = nullptr;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
-  struct WindowTraits {
-    using Handle = HWND;
-    static Handle Invalid() { return nullptr; }
-    static bool IsValid(Handle h) { return h != nullptr; }
-    void Close(Handle h) const { DestroyWindow(h); }
-  };
-  Scoped<WindowTraits> window_;
+  Scoped<NullHandleTraits<HWND, &DestroyWindow>> window_;
   bool halting_ = false;
   int haltCode_ = 0;
 };

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "forms/forms.h"
-#include "forms/packed_picture.h"
+#include "core/packed_picture.h"
 
 namespace forms {
 

@@ -1,4 +1,5 @@
-// One owner for every kind of system handle the program holds: what is acquired is released when
+// One owner for every kind of system handle the program holds (COM interface pointers have
+// theirs in <wrl/client.h>): what is acquired is released when
 // its owner goes, also when an exception leaves the routine. A class that holds several owners
 // declares them in the order that makes their teardown right (the last declared goes first), so
 // no class needs a destructor of its own for them.
@@ -40,8 +41,6 @@ class Scoped {
   Handle get() const { return handle_; }
   bool valid() const { return Traits::IsValid(handle_); }
   explicit operator bool() const { return valid(); }
-  // For handles that are pointers to an interface (COM).
-  Handle operator->() const { return handle_; }
 
   // Releases what is owned and takes `handle` instead.
   void reset(Handle handle = Traits::Invalid()) {
@@ -61,13 +60,24 @@ class Scoped {
   Handle handle_ = Traits::Invalid();
 };
 
+// The handle kinds whose invalid value is null: the traits of each derive from this.
+template <class H>
+struct NullHandle {
+  using Handle = H;
+  static Handle Invalid() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+};
+
+// ... and the most of them, released by a call that takes the handle alone.
+template <class H, auto Release>
+struct NullHandleTraits : NullHandle<H> {
+  void Close(H h) const { Release(h); }
+};
+
 // Kernel objects: processes, threads, files. Some calls report failure as null, others as
 // INVALID_HANDLE_VALUE; neither is owned.
-struct KernelHandleTraits {
-  using Handle = HANDLE;
-  static Handle Invalid() { return nullptr; }
+struct KernelHandleTraits : NullHandleTraits<HANDLE, &CloseHandle> {
   static bool IsValid(Handle h) { return h && h != INVALID_HANDLE_VALUE; }
-  void Close(Handle h) const { CloseHandle(h); }
 };
 using ScopedHandle = Scoped<KernelHandleTraits>;
 
@@ -80,53 +90,28 @@ struct FindHandleTraits {
 };
 using ScopedFindHandle = Scoped<FindHandleTraits>;
 
-struct RegKeyTraits {
-  using Handle = HKEY;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle h) { return h != nullptr; }
-  void Close(Handle h) const { RegCloseKey(h); }
-};
-using ScopedKey = Scoped<RegKeyTraits>;
+using ScopedKey = Scoped<NullHandleTraits<HKEY, &RegCloseKey>>;
 
 // A DC the program made (CreateCompatibleDC).
-struct MemoryDCTraits {
-  using Handle = HDC;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle h) { return h != nullptr; }
-  void Close(Handle h) const { DeleteDC(h); }
-};
-using ScopedMemoryDC = Scoped<MemoryDCTraits>;
+using ScopedMemoryDC = Scoped<NullHandleTraits<HDC, &DeleteDC>>;
 
 // A window's DC (GetDC), given back to its window.
-struct WindowDCTraits {
-  using Handle = HDC;
+struct WindowDCTraits : NullHandle<HDC> {
   HWND window = nullptr;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle h) { return h != nullptr; }
   void Close(Handle h) const { ReleaseDC(window, h); }
 };
 class ScopedWindowDC : public Scoped<WindowDCTraits> {
  public:
-  explicit ScopedWindowDC(HWND window) : Scoped(GetDC(window), WindowDCTraits{window}) {}
+  explicit ScopedWindowDC(HWND window) : Scoped(GetDC(window), WindowDCTraits{{}, window}) {}
 };
 
 // Fonts, brushes, bitmaps, palettes.
 template <class T>
-struct GdiObjectTraits {
-  using Handle = T;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle h) { return h != nullptr; }
-  void Close(Handle h) const { DeleteObject(h); }
-};
-template <class T>
-using ScopedGdi = Scoped<GdiObjectTraits<T>>;
+using ScopedGdi = Scoped<NullHandleTraits<T, &DeleteObject>>;
 
 // An object selected into a DC: the handle owned is the object it replaced, which goes back in.
-struct SelectionTraits {
-  using Handle = HGDIOBJ;
+struct SelectionTraits : NullHandle<HGDIOBJ> {
   HDC dc = nullptr;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle h) { return h != nullptr; }
   void Close(Handle h) const { SelectObject(dc, h); }
 };
 class ScopedSelection : public Scoped<SelectionTraits> {
@@ -134,15 +119,12 @@ class ScopedSelection : public Scoped<SelectionTraits> {
   ScopedSelection() = default;
   // Selects `object` into `dc`; a null object selects nothing.
   ScopedSelection(HDC dc, HGDIOBJ object)
-      : Scoped(object ? SelectObject(dc, object) : nullptr, SelectionTraits{dc}) {}
+      : Scoped(object ? SelectObject(dc, object) : nullptr, SelectionTraits{{}, dc}) {}
 };
 
 // A palette selected into a DC, which gets its previous palette back.
-struct PaletteSelectionTraits {
-  using Handle = HPALETTE;
+struct PaletteSelectionTraits : NullHandle<HPALETTE> {
   HDC dc = nullptr;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle h) { return h != nullptr; }
   void Close(Handle h) const { SelectPalette(dc, h, FALSE); }
 };
 class ScopedPaletteSelection : public Scoped<PaletteSelectionTraits> {
@@ -150,24 +132,7 @@ class ScopedPaletteSelection : public Scoped<PaletteSelectionTraits> {
   ScopedPaletteSelection() = default;
   ScopedPaletteSelection(HDC dc, HPALETTE palette, bool background)
       : Scoped(palette ? SelectPalette(dc, palette, background) : nullptr,
-               PaletteSelectionTraits{dc}) {}
+               PaletteSelectionTraits{{}, dc}) {}
 };
-
-// A COM interface pointer.
-template <class T>
-struct ComTraits {
-  using Handle = T*;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle h) { return h != nullptr; }
-  void Close(Handle h) const { h->Release(); }
-};
-template <class T>
-using ComPtr = Scoped<ComTraits<T>>;
-
-// Where a COM call writes an interface pointer (CoCreateInstance, QueryInterface).
-template <class T>
-void** ReceiveInterface(ComPtr<T>& p) {
-  return reinterpret_cast<void**>(p.receive());
-}
 
 }  // namespace forms

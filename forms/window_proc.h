@@ -5,11 +5,32 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <exception>
+
 #include "forms/forms.h"
 
 namespace forms {
 
 namespace detail {
+
+// Leaves a trace of a handling that failed, for a debugger or a debug-output viewer: the
+// message and what the exception said. Called from within the catch block.
+inline void TraceFailure(UINT msg) noexcept {
+  const char* what = "an exception that is not a std::exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  char number[16];
+  wsprintfA(number, "0x%04X", msg);
+  OutputDebugStringA("setup: the handling of window message ");
+  OutputDebugStringA(number);
+  OutputDebugStringA(" failed: ");
+  OutputDebugStringA(what);
+  OutputDebugStringA("\n");
+}
 
 // Runs a message's handling. A handler that fails part-way leaves the message handled; a paint
 // that failed still validates the window, which would otherwise be asked to paint again at
@@ -20,6 +41,7 @@ LRESULT Guarded(HWND hwnd, UINT msg, Fn&& handle) noexcept {
   try {
     return handle();
   } catch (...) {
+    TraceFailure(msg);
     if (msg == WM_PAINT) ValidateRect(hwnd, nullptr);
     return 0;
   }

@@ -1,8 +1,7 @@
 #include "install/filecopy.h"
 
 #include "install/filecopy_ids.h"
-#include "install/install_plan.h"
-#include "menu/install.h"
+#include "core/install_plan.h"
 
 TCopyDlg* CopyDlg = nullptr;
 
@@ -35,7 +34,9 @@ TCopyDlg::TCopyDlg()
   OnActivate = [this] { FormActivate(); };
 }
 
-void TCopyDlg::FormActivate() { InstallForm->DoInstall(); }
+void TCopyDlg::FormActivate() {
+  if (OnRun) OnRun();
+}
 
 void TCopyDlg::ShowStart() {
   Label1.SetVisible(true);

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "forms/forms.h"
@@ -17,6 +18,8 @@ class TCopyDlg : public forms::TForm {
   forms::TButton& DoneBtn;
 
   void FormActivate();
+  // The run the activation performs, set by whoever shows the dialog.
+  std::function<void()> OnRun;
 
   // What the install run shows, in the order it shows it.
   // The look before any run ("Copying:" shown, the design file name, bar at 0, OK disabled),

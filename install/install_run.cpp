@@ -1,5 +1,7 @@
-// The install action (the menu's first item on a fresh machine) and the install run it starts
-// in the copy dialog.
+// The install action's checks (the menu's first item on a fresh machine) and the install run
+// it starts in the copy dialog.
+#include "install/install_run.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -9,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/module_path.h"
-#include "app/paths.h"
-#include "app/setup_state.h"
+#include "core/file_name_pace.h"
+#include "core/install_plan.h"
+#include "core/manifest.h"
+#include "core/paths.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
-#include "install/file_list.h"
-#include "install/file_name_pace.h"
 #include "install/filecopy.h"
-#include "install/install_plan.h"
-#include "install/installdir.h"
-#include "menu/install.h"
+#include "install/install_record.h"
+#include "install/start_menu.h"
+
+namespace install {
 
 namespace {
 
@@ -113,10 +115,11 @@ SourceFile Inspect(const std::string& source) {
 // copy or from within it where the system reports progress.
 class EntryOnScreen {
  public:
-  EntryOnScreen(bsm::FileNamePace& pace, int index, int count, const std::string& entry)
-      : pace_(pace), index_(index), count_(count), entry_(entry) {}
+  EntryOnScreen(TCopyDlg& dialog, bsm::FileNamePace& pace, int index, int count,
+                const std::string& entry)
+      : dialog_(dialog), pace_(pace), index_(index), count_(count), entry_(entry) {}
   void Show() {
-    CopyDlg->ShowEntry(index_, count_, entry_);
+    dialog_.ShowEntry(index_, count_, entry_);
     pace_.Shown(NowMs());
   }
   void BeforeCopy(std::int64_t bytes) {
@@ -130,6 +133,7 @@ class EntryOnScreen {
   }
 
  private:
+  TCopyDlg& dialog_;
   bsm::FileNamePace& pace_;
   int index_;
   int count_;
@@ -153,10 +157,8 @@ DWORD CopyOneFile(const std::string& target, const std::string& source, const So
   return error;
 }
 
-}  // namespace
-
 // What this run put on the disk, so that an abort can take it away again.
-class TInstallForm::RunTrail {
+class RunTrail {
  public:
   void CreateDir(const std::string& dir) {
     // Most often the directory is there already, which is what the run needs.
@@ -183,18 +185,41 @@ class TInstallForm::RunTrail {
   std::vector<std::string> createdFiles_;
 };
 
-void TInstallForm::InstallAction() {
-  Com.Enter();
-  CenterOverMainForm(*GetInstallDirs);
-  if (GetInstallDirs->ShowModal() != forms::mrOk) {
-    // Whatever the answer, the player is back at the menu with nothing changed.
-    forms::MessageDlg(kAbortQuestion, forms::MsgDlgType::Confirmation, forms::mbYesNo, 0);
-    return;
-  }
+// How the copy loop ended: aborted, how many files it copied and their bytes, and those it could
+// not copy
+// (the player chose Ignore).
+struct CopyOutcome {
+  bool aborted = false;
+  int copied = 0;
+  std::uint64_t bytes = 0;
+  std::vector<std::string> notCopied;
+};
+
+// One install run and the steps it takes, in order.
+class InstallRun {
+ public:
+  InstallRun(TCopyDlg& dialog, std::string& installDir, const InstallSettings& settings)
+      : dialog_(dialog), installDir_(installDir), settings_(settings) {}
+  void Perform();
+
+ private:
+  void PrepareFolders();
+  void CheckFreeSpace();
+  CopyOutcome CopyFiles();
+  void FinishInstall(const std::vector<std::string>& notCopied, std::uint64_t copiedBytes);
+
+  TCopyDlg& dialog_;
+  std::string& installDir_;
+  const InstallSettings& settings_;
+  RunTrail trail_;
+};
+
+}  // namespace
+
+std::optional<std::string> AcceptedDestination(const std::string& text) {
   // Nothing is made for a destination the system would misread. A relative path would be taken
   // from the folder the program runs in, the CD's; a '"' would end the record's quoted path.
-  const bsm::CheckedDestination destination =
-      bsm::CheckDestination(GetInstallDirs->Destination.Text());
+  const bsm::CheckedDestination destination = bsm::CheckDestination(text);
   const char* refusal = nullptr;
   switch (destination.fault) {
     case bsm::DestinationFault::None:
@@ -214,66 +239,71 @@ void TInstallForm::InstallAction() {
   }
   if (refusal) {
     forms::MessageDlg(refusal, forms::MsgDlgType::Error, forms::mbOK, 0);
-    return;
+    return std::nullopt;
   }
-  InstallDir = destination.path;
-  MinimumSetup = GetInstallDirs->MinimumInstall.Checked();
-  CenterOverMainForm(*CopyDlg);
-  CopyDlg->ShowModal();
+  return destination.path;
 }
 
-void TInstallForm::DoInstall() {
-  CopyDlg->ShowStart();
-  RunTrail trail;
-  PrepareFolders(trail);
+void ConfirmAbort() {
+  // Whatever the answer, the player is back at the menu with nothing changed.
+  forms::MessageDlg(kAbortQuestion, forms::MsgDlgType::Confirmation, forms::mbYesNo, 0);
+}
+
+void DoInstall(TCopyDlg& dialog, std::string& installDir, const InstallSettings& settings) {
+  InstallRun(dialog, installDir, settings).Perform();
+}
+
+namespace {
+
+void InstallRun::Perform() {
+  dialog_.ShowStart();
+  PrepareFolders();
   CheckFreeSpace();
-  const CopyOutcome outcome = CopyFiles(trail);
+  const CopyOutcome outcome = CopyFiles();
   if (outcome.aborted || outcome.copied == 0) {
     // Nothing of this run stays behind, and nothing claims an installation: nor when every
     // file was left out, which installs no game.
-    trail.Undo();
-    CopyDlg->ShowAborted();
+    trail_.Undo();
+    dialog_.ShowAborted();
     return;
   }
   FinishInstall(outcome.notCopied, outcome.bytes);
 }
 
 // The install directory and every folder above it, then the game's subfolders.
-void TInstallForm::PrepareFolders(RunTrail& trail) {
-  for (const std::string& dir : bsm::DirectoriesToCreate(InstallDir)) trail.CreateDir(dir);
-  InstallDir = bsm::WithTrailingBackslash(InstallDir);
-  for (const std::string& dir : bsm::SubfoldersToCreate(InstallDir, MinimumSetup)) {
-    trail.CreateDir(dir);
+void InstallRun::PrepareFolders() {
+  for (const std::string& dir : bsm::DirectoriesToCreate(installDir_)) trail_.CreateDir(dir);
+  installDir_ = bsm::WithTrailingBackslash(installDir_);
+  for (const std::string& dir : bsm::SubfoldersToCreate(installDir_, settings_.minimumSetup)) {
+    trail_.CreateDir(dir);
   }
 }
 
 // Too little room: the player may make some and go on, or leave the program.
-void TInstallForm::CheckFreeSpace() {
-  if (bsm::NeedsLowSpaceWarning(DiskFree(bsm::DriveNumber(InstallDir)), MinimumSetup) &&
-      forms::MessageDlg(bsm::LowSpaceMessage(MinimumSetup), forms::MsgDlgType::Error,
-                        forms::mbOKCancel, 0) == forms::mrCancel) {
+void InstallRun::CheckFreeSpace() {
+  const bool minimum = settings_.minimumSetup;
+  if (bsm::NeedsLowSpaceWarning(DiskFree(bsm::DriveNumber(installDir_)), minimum) &&
+      forms::MessageDlg(bsm::LowSpaceMessage(minimum), forms::MsgDlgType::Error, forms::mbOKCancel,
+                        0) == forms::mrCancel) {
     forms::Application().Halt(1);
   }
 }
 
 // Every entry of the file list from the CD into the install directory. A copy that fails asks
 // the player: Retry, Ignore (the file is listed at the end), or Abort.
-TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
+CopyOutcome InstallRun::CopyFiles() {
   CopyOutcome outcome;
-  const ScopedFileList list;
-  BuildFileList();
-  const int count = FileList->Count();
+  const std::vector<std::string> fileList = bsm::Manifest(settings_.isDemo, settings_.minimumSetup);
+  const int count = static_cast<int>(fileList.size());
   // A folder this run made holds nothing yet: no need to look.
   const bsm::FilesBefore before =
-      trail.Made(InstallDir) ? bsm::FilesBefore() : ListFilesBefore(InstallDir, FileList->Items());
-  // The CD's files lie beside the running program, whatever folder it was started in.
-  const std::string cd = OwnFolder();
+      trail_.Made(installDir_) ? bsm::FilesBefore() : ListFilesBefore(installDir_, fileList);
   bsm::FileNamePace pace(NowMs());
   for (int i = 0; i < count; ++i) {
-    const std::string& entry = (*FileList)[i];
-    EntryOnScreen onScreen(pace, i, count, entry);
-    const std::string target = InstallDir + entry;
-    const std::string source = cd + entry;
+    const std::string& entry = fileList[i];
+    EntryOnScreen onScreen(dialog_, pace, i, count, entry);
+    const std::string target = installDir_ + entry;
+    const std::string source = settings_.cdFolder + entry;
     const bool existed = before.MayHaveExisted(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
@@ -281,7 +311,7 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
       const DWORD error = CopyOneFile(target, source, from, onScreen);
       if (error == ERROR_SUCCESS) {
         pace.Copied(from.bytes);
-        if (!existed) trail.CreatedFile(target);
+        if (!existed) trail_.CreatedFile(target);
         ++outcome.copied;
         outcome.bytes += static_cast<std::uint64_t>(from.bytes);
         break;
@@ -306,24 +336,28 @@ TInstallForm::CopyOutcome TInstallForm::CopyFiles(RunTrail& trail) {
 }
 
 // The Start-menu group and the record, then the closing word.
-void TInstallForm::FinishInstall(const std::vector<std::string>& notCopied,
-                                 std::uint64_t copiedBytes) {
-  CopyDlg->ShowStep(kCreatingIcons);
+void InstallRun::FinishInstall(const std::vector<std::string>& notCopied,
+                               std::uint64_t copiedBytes) {
+  dialog_.ShowStep(kCreatingIcons);
   // The game is on the disk whatever becomes of its group: the record is written all the same,
   // so that the player can uninstall it, and the group's error is shown after it.
   std::optional<std::string> groupError;
   try {
-    CreateStartMenuEntries();
+    CreateStartMenuEntries(settings_.owner, installDir_, settings_.isDemo);
   } catch (const std::exception& e) {
     groupError = e.what();
   }
-  CopyDlg->ShowStep(kWritingRecord);
+  dialog_.ShowStep(kWritingRecord);
   // Recorded even when files were skipped, so that the player can uninstall what is there.
-  WriteUninstallInfo(copiedBytes);
-  CopyDlg->ShowFinished(notCopied.empty() && !groupError);
+  WriteUninstallInfo(installDir_, copiedBytes);
+  dialog_.ShowFinished(notCopied.empty() && !groupError);
   if (groupError) forms::Application().ShowException(*groupError);
   if (!notCopied.empty()) {
     forms::MessageDlg(bsm::FilesNotCopiedMessage(notCopied), forms::MsgDlgType::Warning,
                       forms::mbOK, 0);
   }
 }
+
+}  // namespace
+
+}  // namespace install

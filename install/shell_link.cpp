@@ -6,20 +6,20 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <vector>
+#include <wrl/client.h>
 
-#include "forms/scoped.h"
+#include <vector>
 
 void CreateShellLink(const std::string& target, const std::string& linkFile,
                      const std::string& description, const std::string& arguments,
                      const std::string& workingDir) {
-  forms::ComPtr<IShellLinkA> link;
+  Microsoft::WRL::ComPtr<IShellLinkA> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              forms::ReceiveInterface(link)))) {
+                              reinterpret_cast<void**>(link.ReleaseAndGetAddressOf())))) {
     return;
   }
-  forms::ComPtr<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, forms::ReceiveInterface(file)))) return;
+  Microsoft::WRL::ComPtr<IPersistFile> file;
+  if (FAILED(link.As(&file))) return;
   // A property that cannot be set still leaves a usable shortcut; Save decides.
   link->SetPath(target.c_str());
   link->SetWorkingDirectory(workingDir.c_str());

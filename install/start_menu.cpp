@@ -1,15 +1,17 @@
 // The game's program group in the player's Start menu: made by the install run, taken away by
 // the uninstall run.
+#include "install/start_menu.h"
+
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "app/setup_state.h"
 #include "forms/registry.h"
 #include "forms/string_list.h"
 #include "install/shell_link.h"
-#include "install/start_menu_paths.h"
-#include "menu/install.h"
+#include "core/start_menu_paths.h"
+
+namespace install {
 
 namespace {
 
@@ -44,13 +46,13 @@ std::string ProgramsFolder() {
 
 }  // namespace
 
-void TInstallForm::CreateStartMenuEntries() {
+void CreateStartMenuEntries(HWND owner, const std::string& installDir, bool isDemo) {
   forms::TStringList internetShortcut;
-  const std::string group = bsm::StartMenuGroup(ProgramsFolder(), IsDemo);
+  const std::string group = bsm::StartMenuGroup(ProgramsFolder(), isDemo);
   // The group may be there from an earlier install; it is simply used again.
   CreateDirectoryA(group.c_str(), nullptr);
 
-  const auto links = bsm::GroupShellLinks(group, InstallDir, IsDemo);
+  const auto links = bsm::GroupShellLinks(group, installDir, isDemo);
   auto makeLink = [](const bsm::ShellLinkSpec& l) {
     CreateShellLink(l.target, l.linkFile, l.description, l.arguments, l.workingDir);
   };
@@ -62,14 +64,16 @@ void TInstallForm::CreateStartMenuEntries() {
   for (size_t i = 1; i < links.size(); ++i) makeLink(links[i]);  // uninstall, readme, walk-through
 
   // Show the player the new group; if the shell cannot, the group is there all the same.
-  ShellExecuteA(Handle(), "open", group.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(owner, "open", group.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH | SHCNF_IDLIST, nullptr, nullptr);
 }
 
-void TInstallForm::RemoveStartMenuEntries() {
-  const std::string group = bsm::StartMenuGroup(ProgramsFolder(), IsDemo);
+void RemoveStartMenuEntries(bool isDemo) {
+  const std::string group = bsm::StartMenuGroup(ProgramsFolder(), isDemo);
   // An entry the player already deleted is just as gone.
-  for (const std::string& file : bsm::GroupEntryFiles(group, IsDemo)) DeleteFileA(file.c_str());
+  for (const std::string& file : bsm::GroupEntryFiles(group, isDemo)) DeleteFileA(file.c_str());
   // The group stays when the player put something else in it.
   RemoveDirectoryA(group.c_str());
 }
+
+}  // namespace install

@@ -2,13 +2,19 @@
 
 #include <shellapi.h>
 
-#include "app/command_line.h"
-#include "app/edition.h"
-#include "app/setup_state.h"
+#include "core/centering.h"
+#include "core/command_line.h"
+#include "core/dx_launch.h"
+#include "directx/directx_launcher.h"
+#include "directx/getcd.h"
+#include "forms/module_path.h"
+#include "install/filecopy.h"
+#include "install/install_record.h"
+#include "install/install_run.h"
 #include "install/installdir.h"
-#include "menu/centering.h"
 #include "menu/install_ids.h"
 #include "resources/resource_names.h"
+#include "uninstall/uninstall_run.h"
 
 TInstallForm* InstallForm = nullptr;
 
@@ -17,6 +23,7 @@ namespace {
 constexpr char kCaption[] = "Brassmoor Installation";
 constexpr char kUninstallCaption[] = "Brassmoor Uninstall";
 constexpr char kUninstallItem[] = "Uninstall Brassmoor";
+constexpr char kPlayItem[] = "Play Brassmoor";
 
 const forms::FontSpec kItemFont = {"Arial", -27, true, forms::clNavy};
 
@@ -44,7 +51,7 @@ forms::FormLayout Layout() {
 
 }  // namespace
 
-TInstallForm::TInstallForm()
+TInstallForm::TInstallForm(bool isDemo)
     : TForm(Layout()),
       bgImage(Control<forms::TImage>(ids::InstallForm::bgImage)),
       BsmInstall(Control<forms::TBitBtn>(ids::InstallForm::BsmInstall)),
@@ -52,7 +59,8 @@ TInstallForm::TInstallForm()
       DirectXInstall(Control<forms::TBitBtn>(ids::InstallForm::DirectXInstall)),
       Label2(Control<forms::TLabel>(ids::InstallForm::Label2)),
       Exit(Control<forms::TBitBtn>(ids::InstallForm::Exit)),
-      Label3(Control<forms::TLabel>(ids::InstallForm::Label3)) {
+      Label3(Control<forms::TLabel>(ids::InstallForm::Label3)),
+      BuildIsDemo(isDemo) {
   OnActivate = [this] { FormActivate(); };
   OnDestroy = [this] { FormDestroy(); };
   OnMouseMove = [this] { FormMouseMove(); };
@@ -70,7 +78,7 @@ TInstallForm::TInstallForm()
 }
 
 void TInstallForm::FormActivate() {
-  IsDemo = BuildIsDemoEdition();
+  IsDemo = BuildIsDemo;
   if (IsDemo) {
     // The demo has one setup size and no DirectX on its CD.
     GetInstallDirs->MinimumInstall.SetVisible(false);
@@ -101,6 +109,50 @@ void TInstallForm::BsmInstallClick() {
   } else {
     InstallAction();
   }
+}
+
+void TInstallForm::ProbeInstallation() {
+  install::RecordProbe record;
+  if (record.Found()) {
+    Label1.SetCaption(kPlayItem);
+    IsInstalled = true;
+    PlayTarget = record.PlayTarget();
+  } else {
+    IsInstalled = false;
+  }
+}
+
+void TInstallForm::InstallAction() {
+  Com.Enter();
+  CenterOverMainForm(*GetInstallDirs);
+  if (GetInstallDirs->ShowModal() != forms::mrOk) {
+    install::ConfirmAbort();
+    return;
+  }
+  const std::optional<std::string> destination =
+      install::AcceptedDestination(GetInstallDirs->Destination.Text());
+  if (!destination) return;
+  InstallDir = *destination;
+  MinimumSetup = GetInstallDirs->MinimumInstall.Checked();
+  CenterOverMainForm(*CopyDlg);
+  CopyDlg->OnRun = [this] { DoInstall(); };
+  CopyDlg->ShowModal();
+}
+
+void TInstallForm::DoInstall() {
+  // The CD's files lie beside the running program, whatever folder it was started in.
+  install::DoInstall(*CopyDlg, InstallDir, {IsDemo, MinimumSetup, OwnFolder(), Handle()});
+}
+
+void TInstallForm::UninstallAction() { uninstall::DoUninstall(IsDemo, MinimumSetup); }
+
+void TInstallForm::DirectXInstallClick() {
+  CenterOverMainForm(*GetCDDrive);
+  if (GetCDDrive->ShowModal() != forms::mrOk) return;
+  const std::optional<std::string> cdRoot = bsm::CdRootFor(GetCDDrive->DriveComboBox.Text());
+  if (!cdRoot) return;  // no drive chosen: nothing to start from
+  CDRoot = *cdRoot;
+  directx::LaunchDirectXSetup(CDRoot);
 }
 
 void TInstallForm::ExitClick() { forms::Application().Halt(0); }

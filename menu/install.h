@@ -1,17 +1,17 @@
-// The main window: the picture menu with its three items, and the routines of the install
-// and uninstall runs that work on its state.
+// The main window: the picture menu with its three items, and the state the runs it starts are
+// given.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "forms/com.h"
 #include "forms/forms.h"
 
 class TInstallForm : public forms::TForm {
  public:
-  TInstallForm();
+  // `isDemo`: the edition of this build.
+  explicit TInstallForm(bool isDemo);
 
   forms::TImage& bgImage;
   forms::TBitBtn& BsmInstall;
@@ -40,32 +40,21 @@ class TInstallForm : public forms::TForm {
   void DoInstall();
 
  private:
-  // How the copy loop ended: aborted, how many files it copied and their bytes, and those it
-  // could not copy (the player chose Ignore).
-  struct CopyOutcome {
-    bool aborted = false;
-    int copied = 0;
-    std::uint64_t bytes = 0;
-    std::vector<std::string> notCopied;
-  };
-  class RunTrail;
-
-  // The installation record.
+  // The installation record, read at activation.
   void ProbeInstallation();
-  void WriteUninstallInfo(std::uint64_t copiedBytes);
-  // The install action and the steps of its run.
   void InstallAction();
-  void PrepareFolders(RunTrail& trail);
-  void CheckFreeSpace();
-  CopyOutcome CopyFiles(RunTrail& trail);
-  void FinishInstall(const std::vector<std::string>& notCopied, std::uint64_t copiedBytes);
-  void CreateStartMenuEntries();
-  // The uninstall action and run.
   void UninstallAction();
-  void DoUninstall();
-  void RemoveStartMenuEntries();
   void SetLabelColors(forms::TColor label1, forms::TColor label2, forms::TColor label3);
 
+  const bool BuildIsDemo;
+  // The edition, fixed when the window is first activated.
+  bool IsDemo = false;
+  // An installation was recorded when the window was first activated.
+  bool IsInstalled = false;
+  // The player chose the minimum setup in the last confirmed destination dialog.
+  bool MinimumSetup = false;
+  // The installed game, from the record; set with IsInstalled, used once by the play item.
+  std::optional<std::string> PlayTarget;
   std::string InstallDir;
   std::string CDRoot;
   bool UninstallMode = false;

@@ -5,6 +5,8 @@
 // each subfolder must be real folders, not junctions or symbolic links to somewhere else, and
 // stay open without leave to delete or rename them until the run is done, so that nobody can
 // put a link in their place meanwhile; a file that is itself a link is left alone.
+#include "uninstall/uninstall_run.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -13,17 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "app/module_path.h"
-#include "app/paths.h"
-#include "app/setup_state.h"
-#include "app/text.h"
+#include "core/install_record_rules.h"
+#include "core/manifest.h"
+#include "core/paths.h"
+#include "core/text.h"
+#include "core/uninstall_plan.h"
 #include "forms/dialogs.h"
+#include "forms/module_path.h"
 #include "forms/registry.h"
 #include "forms/scoped.h"
-#include "install/file_list.h"
-#include "menu/install.h"
-#include "menu/install_record_rules.h"
-#include "uninstall/uninstall_plan.h"
+#include "install/start_menu.h"
+
+namespace uninstall {
 
 namespace {
 
@@ -147,17 +150,12 @@ Removal RemoveGameFile(const std::string& path, const std::optional<bsm::FileIde
 
 }  // namespace
 
-void TInstallForm::UninstallAction() {
-  const ScopedFileList list;
-  DoUninstall();
-}
-
-void TInstallForm::DoUninstall() {
+void DoUninstall(bool isDemo, bool minimumSetup) {
   forms::TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   if (!reg.OpenKey(bsm::kProductKeyPath, false)) return;
   const std::string dir = bsm::InstallDirFromRecord(reg.ReadString(bsm::kUninstallStringValue));
-  BuildFileList();
+  const std::vector<std::string> fileList = bsm::Manifest(isDemo, minimumSetup);
 
   // A record that names no rooted directory would make every entry relative to wherever this
   // program runs: such files are not the game's to delete.
@@ -173,7 +171,7 @@ void TInstallForm::DoUninstall() {
         subfolders.try_emplace(bsm::Lower(folder + "\\"), folder, /*removable=*/true);
       }
     }
-    for (const std::string& entry : FileList->Items()) {
+    for (const std::string& entry : fileList) {
       const std::string path = dir + entry;
       const std::string folder = bsm::FolderOf(entry);
       bool inRealFolder = installDir.Real();
@@ -194,6 +192,8 @@ void TInstallForm::DoUninstall() {
   // The absolute path, so that it is taken from the root and not from the open key.
   reg.DeleteKey(bsm::kProductKeyPath);
   reg.CloseKey();
-  RemoveStartMenuEntries();
+  install::RemoveStartMenuEntries(isDemo);
   forms::ShowMessage(bsm::UninstallReport(filesFound, notRemoved));
 }
+
+}  // namespace uninstall

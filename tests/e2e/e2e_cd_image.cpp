@@ -14,7 +14,7 @@
 #include "e2e_gtest.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
-#include "install/manifest.h"
+#include "core/manifest.h"
 #include "menu/install_ids.h"
 #include "uidriver.h"
 

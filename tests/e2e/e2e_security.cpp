@@ -25,7 +25,7 @@
 #include "e2e_texts.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
-#include "install/manifest.h"
+#include "core/manifest.h"
 #include "menu/install_ids.h"
 #include "tools/planted_dll/planted_dll.h"
 #include "tools/uidriver/uidriver.h"

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "e2e_gtest.h"
-#include "install/manifest.h"
+#include "core/manifest.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
+
+#include <tlhelp32.h>  // after the <windows.h> that uidriver.h brings
 
 namespace {
 
@@ -231,6 +233,45 @@ TEST_F(Uninstall, FromTheInstalledCopyRemovesTheGameAndKeepsThePlayersFiles) {
   EXPECT_EQ(ExitFrom(menu, processes_.back()), std::optional<DWORD>(0));
 }
 
+// The first process still running that `parent` started, or 0.
+DWORD ChildProcess(DWORD parent) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32 pe{};
+  pe.dwSize = sizeof pe;
+  DWORD child = 0;
+  for (BOOL ok = Process32First(snap, &pe); ok && !child; ok = Process32Next(snap, &pe)) {
+    if (pe.th32ParentProcessID == parent && pe.th32ProcessID != parent) child = pe.th32ProcessID;
+  }
+  CloseHandle(snap);
+  return child;
+}
+
+// The program that `parent` started, once it runs; 0, with a failure that says what became of
+// the parent, when the parent started none.
+DWORD StartedBy(const ui::Process& parent) {
+  DWORD child = 0;
+  ui::WaitUntil(
+      [&] {
+        child = ChildProcess(parent.Pid());
+        return child != 0 || !parent.IsRunning();
+      },
+      kWaitMs);
+  if (child == 0) child = ChildProcess(parent.Pid());  // started just before it ended
+  if (child == 0) {
+    std::string shown;
+    for (HWND w : ui::FindWindows(parent.Pid())) {
+      shown += " \"" + ui::Text(w) + "\"";
+      if (ui::ClassName(w) == "#32770") shown += ": \"" + ui::ReadMessageBox(w).text + "\"";
+    }
+    const std::optional<DWORD> code = parent.WaitExit(0);
+    ADD_FAILURE() << "pid " << parent.Pid() << " started no program; it "
+                  << (code ? "ended with code " + std::to_string(*code) : std::string("still runs"))
+                  << (shown.empty() ? "" : ", showing") << shown;
+  }
+  return child;
+}
+
 // The ways the uninstall gets started, and the record forms they read. Each removes the whole
 // game but the running setup.exe, keeps the install directory, and says so plainly.
 struct StartCase {
@@ -267,9 +308,10 @@ TEST_P(UninstallStarted, RemovesTheGameButTheRunningCopy) {
       menu = WaitForMenu(Start(record, "C:\\").Pid());
       break;
     case StartCase::AddRemoveList:
-      // Wine's list of installed programs runs the recorded command.
-      Start("uninstaller.exe --remove Brassmoor", "C:\\");
-      menu = WaitForMenu(0);
+      // Wine's list of installed programs runs the recorded command; the menu looked for is
+      // that command's, not any window of the same caption.
+      if (const DWORD pid = StartedBy(Start("uninstaller.exe --remove Brassmoor", "C:\\")))
+        menu = WaitForMenu(pid);
       break;
     case StartCase::ShortPath:
       menu = WaitForMenu(Start(ShortName(dir) + "setup.exe /u", ShortName(dir)).Pid());

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "install/install_plan.h"
+#include "core/install_plan.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "install/install_plan.h"
+#include "core/install_plan.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "uninstall/uninstall_plan.h"
+#include "core/uninstall_plan.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "forms/inflate.h"
-#include "forms/packed_picture.h"
+#include "core/inflate.h"
+#include "core/packed_picture.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/unit/deflate_writer.h"
 

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/paths.h"
-#include "menu/install_record_rules.h"
+#include "core/paths.h"
+#include "core/install_record_rules.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "core/command_line.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "menu/centering.h"
+#include "core/centering.h"
 
 #include <gtest/gtest.h>
 

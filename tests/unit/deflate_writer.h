@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "forms/inflate.h"
+#include "core/inflate.h"
 
 namespace deflate_test {
 

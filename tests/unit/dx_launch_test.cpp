@@ -1,4 +1,4 @@
-#include "directx/dx_launch.h"
+#include "core/dx_launch.h"
 
 #include <gtest/gtest.h>
 

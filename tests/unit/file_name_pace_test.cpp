@@ -1,4 +1,4 @@
-#include "install/file_name_pace.h"
+#include "core/file_name_pace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "install/install_plan.h"
+#include "core/install_plan.h"
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <gtest/gtest.h>
 

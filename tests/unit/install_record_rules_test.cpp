@@ -1,11 +1,11 @@
-#include "menu/install_record_rules.h"
+#include "core/install_record_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "app/command_line.h"
+#include "core/command_line.h"
 
 namespace bsm {
 namespace {

@@ -1,4 +1,4 @@
-#include "forms/packed_picture.h"
+#include "core/packed_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/paths.h"
+#include "core/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace bsm {
 namespace {

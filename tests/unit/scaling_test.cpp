@@ -1,4 +1,4 @@
-#include "forms/scaling.h"
+#include "core/scaling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "install/start_menu_paths.h"
+#include "core/start_menu_paths.h"
 
 #include <gtest/gtest.h>
 

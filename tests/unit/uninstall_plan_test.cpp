@@ -1,12 +1,12 @@
-#include "uninstall/uninstall_plan.h"
+#include "core/uninstall_plan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/paths.h"
-#include "menu/install_record_rules.h"
+#include "core/paths.h"
+#include "core/install_record_rules.h"
 
 namespace bsm {
 namespace {

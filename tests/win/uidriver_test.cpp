@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "core/text.h"
 #include "fixtures/uidriver_fixture_ids.h"
 
 namespace ui = bsm::ui;

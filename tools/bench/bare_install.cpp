@@ -23,15 +23,15 @@
 #include <string>
 #include <vector>
 
-#include "app/paths.h"
 #include "bsm_version.h"
-#include "install/file_name_pace.h"
+#include "core/paths.h"
+#include "core/file_name_pace.h"
 #include "install/filecopy_ids.h"
-#include "install/install_plan.h"
+#include "core/install_plan.h"
 #include "e2e_texts.h"
-#include "install/manifest.h"
-#include "install/start_menu_paths.h"
-#include "menu/install_record_rules.h"
+#include "core/manifest.h"
+#include "core/start_menu_paths.h"
+#include "core/install_record_rules.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 
 #include "e2e_support.h"
 #include "install/filecopy_ids.h"
-#include "install/manifest.h"
+#include "core/manifest.h"
 #include "tools/uidriver/uidriver.h"
 #include "walk.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/packed_picture.h"
+#include "core/packed_picture.h"
 #if BSM_BENCH_ZLIB
 #include <zlib.h>
 #endif

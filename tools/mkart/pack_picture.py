@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Packs a Windows bitmap as the setup program stores its pictures: the packed DIB (the file
 without its 14-byte file header, which is what an RT_BITMAP resource holds) compressed as one
-zlib stream. The program unpacks it with its own decoder (forms/packed_picture.h).
+zlib stream. The program unpacks it with its own decoder (core/packed_picture.h).
 
     python3 tools/mkart/pack_picture.py IN.bmp OUT     (the build runs it for each picture)
 

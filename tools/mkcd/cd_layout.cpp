@@ -6,8 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/text.h"
-#include "install/manifest.h"
+#include "core/text.h"
+#include "core/manifest.h"
 
 namespace mkcd {
 namespace {

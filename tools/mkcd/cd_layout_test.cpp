@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "install/manifest.h"
+#include "core/manifest.h"
 
 namespace mkcd {
 namespace {

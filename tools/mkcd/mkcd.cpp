@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "install/manifest.h"
+#include "core/manifest.h"
 #include "tools/mkcd/cd_layout.h"
 
 namespace fs = std::filesystem;

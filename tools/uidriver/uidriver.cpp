@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace bsm::ui {
 namespace {

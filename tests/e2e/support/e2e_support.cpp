@@ -616,24 +616,23 @@ bool MenuAnswersThePointer(HWND menu, DWORD timeoutMs) {
 
 void CleanMachine() {
   // Our programs from an earlier test, should one have been left behind.
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap != INVALID_HANDLE_VALUE) {
+  const forms::ScopedHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (snap) {
     PROCESSENTRY32 pe{};
     pe.dwSize = sizeof(pe);
     const DWORD self = GetCurrentProcessId();
-    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
+    for (BOOL ok = Process32First(snap.get(), &pe); ok; ok = Process32Next(snap.get(), &pe)) {
       const std::string exe = Lower(pe.szExeFile);
       if (pe.th32ProcessID != self &&
           (exe == "setup.exe" || exe == "bsmw.exe" || exe == "dxsetup.exe")) {
-        HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pe.th32ProcessID);
+        const forms::ScopedHandle p(
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pe.th32ProcessID));
         if (p) {
-          TerminateProcess(p, 99);
-          WaitForSingleObject(p, 5000);
-          CloseHandle(p);
+          TerminateProcess(p.get(), 99);
+          WaitForSingleObject(p.get(), 5000);
         }
       }
     }
-    CloseHandle(snap);
   }
   CloseFolderWindows("Brassmoor");
   RestoreCd();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "install/manifest.h"
+#include "core/manifest.h"
 
 namespace bsm {
 

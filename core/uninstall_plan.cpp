@@ -1,4 +1,4 @@
-#include "uninstall/uninstall_plan.h"
+#include "core/uninstall_plan.h"
 
 namespace bsm {
 

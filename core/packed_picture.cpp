@@ -1,8 +1,8 @@
-#include "forms/packed_picture.h"
+#include "core/packed_picture.h"
 
 #include <utility>
 
-#include "forms/inflate.h"
+#include "core/inflate.h"
 
 namespace forms {
 

@@ -1,6 +1,6 @@
-#include "install/start_menu_paths.h"
+#include "core/start_menu_paths.h"
 
-#include "install/manifest.h"
+#include "core/manifest.h"
 
 namespace bsm {
 namespace {

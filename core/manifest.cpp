@@ -1,4 +1,4 @@
-#include "install/manifest.h"
+#include "core/manifest.h"
 
 #include <initializer_list>
 

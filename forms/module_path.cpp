@@ -1,8 +1,8 @@
-#include "app/module_path.h"
+#include "forms/module_path.h"
 
 #include <windows.h>
 
-#include "app/paths.h"
+#include "core/paths.h"
 
 std::string OwnFilePath() {
   std::string path(MAX_PATH, '\0');

@@ -1,4 +1,4 @@
-#include "forms/inflate.h"
+#include "core/inflate.h"
 
 namespace forms {
 

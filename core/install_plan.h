@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/paths.h"
+#include "core/paths.h"
 
 namespace bsm {
 

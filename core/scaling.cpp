@@ -1,4 +1,4 @@
-#include "forms/scaling.h"
+#include "core/scaling.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "menu/install_record_rules.h"
+#include "core/install_record_rules.h"
 
-#include "app/paths.h"
+#include "core/paths.h"
 
 namespace bsm {
 

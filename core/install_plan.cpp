@@ -1,7 +1,7 @@
-#include "install/install_plan.h"
+#include "core/install_plan.h"
 
-#include "app/paths.h"
-#include "app/text.h"
+#include "core/paths.h"
+#include "core/text.h"
 
 namespace bsm {
 
