@@ -207,16 +207,49 @@ lane_win32() {
   for ((round = 1; round <= repeat; round++)); do
     stage "win32 tests$(round_label "$round")" program_suite "win32-$round" win64 win32 -L e2e -E "$not_here"
   done
+  stage "waiting for the release checks" wait_for_lane native
+  stage "win32 signed: its menu" signed_menu
   stage "wine bench ($lane, image)" must bench_up 3 "$ship_iso" || return 1
   stage "win32 from the shipping image" image_suite "win32-image" win64 win32
 }
 
+# The menu of the signed program the release checks left (build/win32-signed/setup.exe).
+signed_menu() {
+  if [[ ! -f build/win32-signed/setup.exe ]]; then
+    record win32-signed "e2e_menu" fail "the release checks left no signed program"
+    return 1
+  fi
+  GTEST_FILTER='MenuTest.WindowHasItsCaptionFrameSizeAndItemsInPlace:MenuTest.BackgroundShowsThePictureAtItsOwnSize:Faces/*:Endings/*' \
+    program_suite win32-signed win64 win32-signed -R '^e2e_menu$'
+}
+
 round_label() { [[ $repeat -gt 1 ]] && echo " (round $1/$repeat)"; }
 
-# The native core: its unit tests, and a short fuzzing run.
+# The native core: its unit tests, and a short fuzzing run; then the release checks (the
+# shipping build made again elsewhere, and signed), which leave the signed program for the
+# 32-bit lane.
 lane_native() {
   stage "native unit tests" run_suite native native -L unit
   stage "fuzzing" fuzz
+  stage "release: reproducible and signed" release_checks
+}
+
+# scripts/release_check.sh, each of its cases counted.
+release_checks() {
+  local out=$logs/release-check.log state case reason ok=0 rc
+  bash scripts/release_check.sh >"$out" 2>&1
+  rc=$?
+  while IFS='|' read -r state case reason; do
+    case $state in
+      pass | fail) record release "$case" "$state" "$reason" || ok=1 ;;
+    esac
+  done <"$out"
+  grep -E '^(pass|fail)\|' "$out" | sed 's/^/  /'
+  if [[ $rc -ne 0 ]] && ! grep -q '^fail|' "$out"; then
+    record release "release_check.sh" fail "it ended with $rc and named no failed case (see $out)"
+    ok=1
+  fi
+  return $ok
 }
 fuzz() {
   local out=$logs/fuzzing.log
