@@ -519,7 +519,7 @@ TEST_P(UninstallRefusedRecord, RemovesNothingAndKeepsTheRecord) {
   }
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), record);
   EXPECT_EQ(e2e::ListFiles(GroupFolder()), groupBefore);
-  EXPECT_EQ(ExitFrom(menu, processes_.back()), std::optional<DWORD>(0));
+  EXPECT_EQ(e2e::ExitMenu(menu, kWaitMs), std::optional<DWORD>(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
