@@ -1,6 +1,7 @@
 // The installation record: one key in the system's list of uninstallable programs.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -8,8 +9,8 @@
 
 namespace install {
 
-// Writes the record of the game installed in `installDir`.
-void WriteUninstallInfo(const std::string& installDir);
+// Writes the record of the game installed in `installDir`, whose run copied `copiedBytes`.
+void WriteUninstallInfo(const std::string& installDir, std::uint64_t copiedBytes);
 
 // The record as the menu finds it: the key is opened on construction and held while the probe
 // lives.

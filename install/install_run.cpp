@@ -153,11 +153,13 @@ class RunTrail {
   std::vector<std::string> createdFiles_;
 };
 
-// How the copy loop ended: aborted, how many files it copied, and those it could not copy
+// How the copy loop ended: aborted, how many files it copied and their bytes, and those it could
+// not copy
 // (the player chose Ignore).
 struct CopyOutcome {
   bool aborted = false;
   int copied = 0;
+  std::uint64_t bytes = 0;
   std::vector<std::string> notCopied;
 };
 
@@ -181,7 +183,7 @@ class InstallRun {
   void Show(const std::function<void()>& show);
   int Ask(const std::function<int()>& ask);
   // On the window's thread, once the copy is over.
-  void FinishInstall(const std::vector<std::string>& notCopied);
+  void FinishInstall(const std::vector<std::string>& notCopied, std::uint64_t copiedBytes);
 
   TCopyDlg& dialog_;
   std::string& installDir_;
@@ -261,7 +263,7 @@ void InstallRun::Perform() {
     dialog_.ShowAborted();
     return;
   }
-  FinishInstall(outcome.notCopied);
+  FinishInstall(outcome.notCopied, outcome.bytes);
 }
 
 // The install directory and every folder above it, then the game's subfolders.
@@ -321,6 +323,7 @@ CopyOutcome InstallRun::CopyFiles() {
       if (error == ERROR_SUCCESS) {
         if (!existed) trail_.CreatedFile(target);
         ++outcome.copied;
+        outcome.bytes += static_cast<std::uint64_t>(from.bytes);
         break;
       }
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a
@@ -344,7 +347,8 @@ CopyOutcome InstallRun::CopyFiles() {
 }
 
 // The Start-menu group and the record, then the closing word.
-void InstallRun::FinishInstall(const std::vector<std::string>& notCopied) {
+void InstallRun::FinishInstall(const std::vector<std::string>& notCopied,
+                               std::uint64_t copiedBytes) {
   dialog_.ShowStep(kCreatingIcons);
   // The game is on the disk whatever becomes of its group: the record is written all the same,
   // so that the player can uninstall it, and the group's error is shown after it.
@@ -356,7 +360,7 @@ void InstallRun::FinishInstall(const std::vector<std::string>& notCopied) {
   }
   dialog_.ShowStep(kWritingRecord);
   // Recorded even when files were skipped, so that the player can uninstall what is there.
-  WriteUninstallInfo(installDir_);
+  WriteUninstallInfo(installDir_, copiedBytes);
   dialog_.ShowFinished(notCopied.empty() && !groupError);
   if (groupError) forms::Application().ShowException(*groupError);
   if (!notCopied.empty()) {

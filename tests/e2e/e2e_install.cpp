@@ -104,6 +104,45 @@ class Install : public ::testing::Test {
     EXPECT_FALSE(e2e::DirExists(e2e::GroupFolder(kIsDemo)));
   }
 
+  // The record's values, with their types, after a run into kInstallDir that copied `copied`
+  // (manifest entries) and nothing else: the system's list shows the installed program's icon,
+  // the version and maker of its version resource, the folder, the kilobytes copied, and offers
+  // neither Modify nor Repair.
+  static void ExpectRecordForCopies(const std::vector<std::string>& copied) {
+    const std::string key = e2e::kProductKey;
+    EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, key),
+              (std::vector<std::string>{"DisplayIcon", "DisplayName", "DisplayVersion",
+                                        "EstimatedSize", "InstallLocation", "NoModify", "NoRepair",
+                                        "Publisher", "UninstallString"}));
+    for (const char* name : {"UninstallString", "DisplayName", "DisplayIcon", "DisplayVersion",
+                             "Publisher", "InstallLocation"}) {
+      EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, key, name), static_cast<DWORD>(REG_SZ)) << name;
+    }
+    for (const char* name : {"EstimatedSize", "NoModify", "NoRepair"}) {
+      EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, key, name), static_cast<DWORD>(REG_DWORD))
+          << name;
+    }
+    const std::string program = std::string(kInstallDir) + "setup.exe";
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "DisplayName"), kDisplayName);
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), program + ",0");
+    const auto version = e2e::VersionText(program, "ProductVersion");
+    const auto maker = e2e::VersionText(program, "CompanyName");
+    ASSERT_TRUE(version && maker) << "the installed setup.exe has no version resource";
+    EXPECT_FALSE(version->empty());
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "DisplayVersion"), *version);
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "Publisher"), *maker);
+    EXPECT_EQ(*maker, "Quillfield Systems");
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "InstallLocation"),
+              "c:\\Program Files\\Bsm");
+    std::int64_t bytes = 0;
+    for (const std::string& entry : copied) bytes += e2e::FileSize(kInstallDir + entry);
+    EXPECT_EQ(e2e::ReadDwordValue(HKEY_LOCAL_MACHINE, key, "EstimatedSize"),
+              static_cast<DWORD>((bytes + 1023) / 1024))
+        << bytes << " bytes copied";
+    EXPECT_EQ(e2e::ReadDwordValue(HKEY_LOCAL_MACHINE, key, "NoModify"), 1u);
+    EXPECT_EQ(e2e::ReadDwordValue(HKEY_LOCAL_MACHINE, key, "NoRepair"), 1u);
+  }
+
   std::deque<e2e::InstallWalk> walks_;
   DWORD pid_ = 0;
 };
@@ -170,14 +209,12 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
                                                : std::vector<std::string>{"Ads", "Music", "sfx"};
   EXPECT_EQ(e2e::ListDirs(kInstallDir), folders);
 
-  // The record: the quoted uninstall command and the name, nothing else.
-  EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
-            (std::vector<std::string>{"DisplayName", "UninstallString"}));
+  // The record: the quoted uninstall command and the name, what Add/Remove Programs shows
+  // beside them, nothing else.
   EXPECT_EQ(SubkeyCount(HKEY_LOCAL_MACHINE, e2e::kProductKey), 0u);
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"c:\\Program Files\\Bsm\\setup.exe\" /u");
-  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"),
-            kDisplayName);
+  ExpectRecordForCopies(entries);
 
   // The group: four shell links and the internet shortcut, nothing else.
   const std::string group = e2e::GroupFolder(kIsDemo);
@@ -630,6 +667,8 @@ TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
   expected.erase(std::find(expected.begin(), expected.end(), kHiddenEntry));
   EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(expected));
   EXPECT_TRUE(e2e::RecordExists());
+  // The size the system shows is what was copied: without the file left out.
+  ExpectRecordForCopies(expected);
   EXPECT_EQ(e2e::ListFiles(e2e::GroupFolder(kIsDemo)), GroupEntryNames(kIsDemo));
   ExpectGroupWindowClosed();
   walk.CloseCopyDialog();

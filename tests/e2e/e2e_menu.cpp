@@ -621,8 +621,11 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"),
             kDisplayName);
   EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), DWORD{REG_SZ});
+  // Beside them what the system's list shows (e2e_install checks each value).
   EXPECT_EQ(e2e::ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
-            (std::vector<std::string>{"DisplayName", "UninstallString"}));
+            (std::vector<std::string>{"DisplayIcon", "DisplayName", "DisplayVersion",
+                                      "EstimatedSize", "InstallLocation", "NoModify", "NoRepair",
+                                      "Publisher", "UninstallString"}));
   EXPECT_EQ(e2e::SubkeyCount(HKEY_LOCAL_MACHINE, e2e::kProductKey), 0u);
   EXPECT_NE(AddRemoveList().find(std::string("|||") + kDisplayName), std::string::npos);
 

@@ -519,7 +519,7 @@ TEST_P(UninstallRefusedRecord, RemovesNothingAndKeepsTheRecord) {
   }
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), record);
   EXPECT_EQ(e2e::ListFiles(GroupFolder()), groupBefore);
-  EXPECT_EQ(ExitFrom(menu, processes_.back()), std::optional<DWORD>(0));
+  EXPECT_EQ(e2e::ExitMenu(menu, kWaitMs), std::optional<DWORD>(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -788,6 +788,8 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
       << "the shell never showed the group, or it did not close";
 
   ASSERT_TRUE(e2e::RecordExists());
+  ASSERT_EQ(e2e::ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey).size(), 9u)
+      << "the record holds what Add/Remove Programs shows";
   ASSERT_EQ(e2e::ListFiles(kDefaultDir), e2e::OnDisk(bsm::Manifest(kIsDemo, false)));
   ASSERT_EQ(e2e::ListFiles(GroupFolder()), e2e::GroupEntryNames(kIsDemo));
 
@@ -800,7 +802,10 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
 
   EXPECT_EQ(e2e::ListFiles(kDefaultDir), std::vector<std::string>{"setup.exe"});
   EXPECT_TRUE(e2e::ListDirs(kDefaultDir).empty());
+  // Nothing of the record stays, in either root.
   EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_TRUE(e2e::ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey).empty());
+  EXPECT_TRUE(e2e::ValueNames(HKEY_CURRENT_USER, e2e::kProductKey).empty());
   EXPECT_FALSE(DirExists(GroupFolder()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -93,12 +94,54 @@ TEST(InstallRecord, RoundTripKeepsTheDirectoryAndPassesSlashU) {
   }
 }
 
+TEST(InstallRecord, WhatTheSystemShowsOfTheInstallFolder) {
+  EXPECT_EQ(DisplayIconFor("C:\\Program Files\\Bsm\\"), "C:\\Program Files\\Bsm\\setup.exe,0");
+  EXPECT_EQ(DisplayIconFor("c:\\"), "c:\\setup.exe,0");
+  struct {
+    const char* dir;
+    const char* location;
+  } const cases[] = {
+      {"C:\\Program Files\\Bsm\\", "C:\\Program Files\\Bsm"},
+      {"e:\\a\\b\\", "e:\\a\\b"},
+      {"\\\\srv\\share\\Bsm\\", "\\\\srv\\share\\Bsm"},
+      // A drive's root keeps its separator: "c:" would name that drive's current folder.
+      {"c:\\", "c:\\"},
+      {"D:/", "D:/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InstallLocationFor(c.dir), c.location) << c.dir;
+}
+
+TEST(InstallRecord, KilobytesCountAStartedOneAndStopAtTheLargestDword) {
+  struct {
+    std::uint64_t bytes;
+    std::uint32_t kb;
+  } const cases[] = {
+      {0, 0},
+      {1, 1},
+      {1023, 1},
+      {1024, 1},
+      {1025, 2},
+      {31457280, 30720},
+      {std::uint64_t{UINT32_MAX} * 1024, UINT32_MAX},
+      {std::uint64_t{UINT32_MAX} * 1024 + 1, UINT32_MAX},
+      {UINT64_MAX, UINT32_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KilobytesFor(c.bytes), c.kb) << c.bytes;
+}
+
 TEST(InstallRecord, NamesOfTheRecord) {
   EXPECT_STREQ(kProductKeyPath,
                "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brassmoor");
   EXPECT_STREQ(kUninstallStringValue, "UninstallString");
   EXPECT_STREQ(kDisplayNameValue, "DisplayName");
   EXPECT_STREQ(kDisplayName, "Brassmoor");
+  EXPECT_STREQ(kDisplayIconValue, "DisplayIcon");
+  EXPECT_STREQ(kDisplayVersionValue, "DisplayVersion");
+  EXPECT_STREQ(kPublisherValue, "Publisher");
+  EXPECT_STREQ(kInstallLocationValue, "InstallLocation");
+  EXPECT_STREQ(kEstimatedSizeValue, "EstimatedSize");
+  EXPECT_STREQ(kNoModifyValue, "NoModify");
+  EXPECT_STREQ(kNoRepairValue, "NoRepair");
   EXPECT_EQ(std::string(kUnquotedCommandTail).size(), 12u);
 }
 

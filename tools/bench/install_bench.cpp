@@ -122,10 +122,7 @@ std::vector<Phase> PhasesOf(const std::string& dir, bool isDemo, HWND label) {
       {"walk-through link", file(group + "\\Walk Through.lnk")},
       {"window, notification", [] { return e2e::RecordExists(); }},
       {"record",
-       [] {
-         return e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName")
-             .has_value();
-       }},
+       [] { return e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "NoRepair").has_value(); }},
       {"closing word", [label] { return StoredText(label) == e2e::kSucceeded; }},
   };
 }

@@ -1,5 +1,5 @@
 // The UI driver: drives another program's windows from outside, as a player would, for the
-// end-to-end tests and for scripts (the console program uidriver.exe sits on the same calls).
+// end-to-end tests, the install walk and the install benchmark.
 //
 // Conventions:
 // - Nothing waits forever. Waits poll every few milliseconds up to a timeout and report what

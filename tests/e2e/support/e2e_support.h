@@ -80,6 +80,8 @@ void DeleteKeyTree(HKEY root, const std::string& key);
 std::optional<std::string> ReadStringValue(HKEY root, const std::string& key,
                                            const std::string& name);
 std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::string& name);
+// A REG_DWORD value; nothing when it is missing or of another type or length.
+std::optional<DWORD> ReadDwordValue(HKEY root, const std::string& key, const std::string& name);
 void WriteStringValue(HKEY root, const std::string& key, const std::string& name,
                       const std::string& value);
 void WriteDwordValue(HKEY root, const std::string& key, const std::string& name, DWORD value);
@@ -96,6 +98,9 @@ bool RecordExists();
 void DeleteRecord();
 
 // ---- Files.
+// A text of a program's version resource ("ProductVersion", "CompanyName"...), in the first
+// language it names; nothing when it has no such text.
+std::optional<std::string> VersionText(const std::string& program, const std::string& name);
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 DWORD Attributes(const std::string& path);       // INVALID_FILE_ATTRIBUTES when absent

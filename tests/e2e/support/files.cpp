@@ -1,8 +1,11 @@
 // Files and folders, and the texts the program gives for what failed with them.
 #include "e2e_support.h"
 
+#include <winver.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -42,6 +45,32 @@ void ListInto(const std::string& dir, const std::string& prefix, bool recurse, b
 }  // namespace internal
 
 using internal::ListInto;
+
+std::optional<std::string> VersionText(const std::string& program, const std::string& name) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &ignored);
+  if (size == 0) return std::nullopt;
+  std::string info(size, '\0');
+  if (!GetFileVersionInfoA(program.c_str(), 0, size, info.data())) return std::nullopt;
+  struct Translation {
+    WORD language, codePage;
+  };
+  Translation* translations = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
+                      reinterpret_cast<void**>(&translations), &length) ||
+      length < sizeof(Translation)) {
+    return std::nullopt;
+  }
+  char language[9];
+  snprintf(language, sizeof language, "%04x%04x", translations[0].language,
+           translations[0].codePage);
+  const std::string path = std::string("\\StringFileInfo\\") + language + "\\" + name;
+  char* text = nullptr;
+  if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
+    return std::nullopt;
+  return std::string(text);
+}
 
 bool FileExists(const std::string& path) {
   const DWORD a = GetFileAttributesA(path.c_str());

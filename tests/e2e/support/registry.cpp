@@ -53,6 +53,19 @@ std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::str
   return type;
 }
 
+std::optional<DWORD> ReadDwordValue(HKEY root, const std::string& key, const std::string& name) {
+  Key k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | RegistryView(root), &k.h) != ERROR_SUCCESS)
+    return std::nullopt;
+  DWORD type = 0, value = 0, size = sizeof value;
+  if (RegQueryValueExA(k.h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof value) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 void WriteStringValue(HKEY root, const std::string& key, const std::string& name,
                       const std::string& value) {
   Key k;
