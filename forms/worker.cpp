@@ -15,6 +15,8 @@ ScopedHandle NewEvent() {
   return event;
 }
 
+constexpr DWORD kPaintEveryMs = 50;
+
 struct Job {
   const std::function<void(WindowThread&)>& work;
   WindowThread& window;
@@ -63,25 +65,36 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work) {
   if (!thread) throw Exception(SystemErrorText(GetLastError()));
 
   // The thread's end comes first, then a call, then the messages: a wait never starves.
+  // Painting costs more than copying a small file under Wine, and the two threads share the
+  // processor: what the work changed on screen is painted at most every kPaintEveryMs, while
+  // sent, posted and input messages are taken at once.
   const HANDLE waits[] = {thread.get(), window.asked_.get()};
   std::optional<int> quit;  // a quit that came meanwhile, handed on once the work is over
+  DWORD paintedAt = GetTickCount() - kPaintEveryMs;
   for (;;) {
-    const DWORD woke =
-        MsgWaitForMultipleObjectsEx(2, waits, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD sincePaint = GetTickCount() - paintedAt;
+    const bool paintDue = sincePaint >= kPaintEveryMs;
+    const DWORD woke = MsgWaitForMultipleObjectsEx(
+        2, waits, paintDue ? INFINITE : kPaintEveryMs - sincePaint,
+        paintDue ? QS_ALLINPUT : QS_ALLINPUT & ~QS_PAINT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) break;
     if (woke == WAIT_OBJECT_0 + 1) {
       window.Serve();
       continue;
     }
+    if (woke == WAIT_TIMEOUT) continue;  // painting is due
     // With two live handles the wait cannot fail; were it to, nothing may leave this frame
     // while the worker still uses it.
     if (woke == WAIT_FAILED) std::abort();
+    const UINT which =
+        paintDue ? PM_REMOVE : PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, which)) {
       if (msg.message == WM_QUIT) {
         quit = static_cast<int>(msg.wParam);
         continue;
       }
+      if (msg.message == WM_PAINT) paintedAt = GetTickCount();
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
