@@ -15,6 +15,7 @@
 #include "core/install_plan.h"
 #include "core/manifest.h"
 #include "core/paths.h"
+#include "forms/com.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
 #include "forms/worker.h"
@@ -166,7 +167,7 @@ struct CopyOutcome {
 // One install run and the steps it takes, in order. The folders, the free-space test and the
 // copy run on a worker thread, so that the window's thread goes on taking its messages however
 // slow the CD: what they show and ask goes through `window_` to the window's thread, and the
-// worker waits for it. The group and the record are made on the window's thread after it.
+// worker waits for it. The group and the record follow on the worker.
 class InstallRun {
  public:
   InstallRun(TCopyDlg& dialog, std::string& installDir, const InstallSettings& settings)
@@ -182,7 +183,8 @@ class InstallRun {
   // waiting for it.
   void Show(const std::function<void()>& show);
   int Ask(const std::function<int()>& ask);
-  // On the window's thread, once the copy is over.
+  // On the worker too, once the copy is over: the shell's work for the group holds a thread
+  // for a second or more.
   void FinishInstall(const std::vector<std::string>& notCopied, std::uint64_t copiedBytes);
 
   TCopyDlg& dialog_;
@@ -254,6 +256,11 @@ void InstallRun::Perform() {
     PrepareFolders();
     CheckFreeSpace();
     outcome = CopyFiles();
+    if (outcome.aborted || outcome.copied == 0) return;
+    // The shell links are COM objects, made in this thread's own apartment.
+    forms::ComApartment com;
+    com.Enter();
+    FinishInstall(outcome.notCopied, outcome.bytes);
   });
   window_ = nullptr;
   if (outcome.aborted || outcome.copied == 0) {
@@ -261,9 +268,7 @@ void InstallRun::Perform() {
     // file was left out, which installs no game.
     trail_.Undo();
     dialog_.ShowAborted();
-    return;
   }
-  FinishInstall(outcome.notCopied, outcome.bytes);
 }
 
 // The install directory and every folder above it, then the game's subfolders.
@@ -349,7 +354,7 @@ CopyOutcome InstallRun::CopyFiles() {
 // The Start-menu group and the record, then the closing word.
 void InstallRun::FinishInstall(const std::vector<std::string>& notCopied,
                                std::uint64_t copiedBytes) {
-  dialog_.ShowStep(kCreatingIcons);
+  Show([this] { dialog_.ShowStep(kCreatingIcons); });
   // The game is on the disk whatever becomes of its group: the record is written all the same,
   // so that the player can uninstall it, and the group's error is shown after it.
   std::optional<std::string> groupError;
@@ -358,15 +363,17 @@ void InstallRun::FinishInstall(const std::vector<std::string>& notCopied,
   } catch (const std::exception& e) {
     groupError = e.what();
   }
-  dialog_.ShowStep(kWritingRecord);
+  Show([this] { dialog_.ShowStep(kWritingRecord); });
   // Recorded even when files were skipped, so that the player can uninstall what is there.
   WriteUninstallInfo(installDir_, copiedBytes);
-  dialog_.ShowFinished(notCopied.empty() && !groupError);
-  if (groupError) forms::Application().ShowException(*groupError);
-  if (!notCopied.empty()) {
-    forms::MessageDlg(bsm::FilesNotCopiedMessage(notCopied), forms::MsgDlgType::Warning,
-                      forms::mbOK, 0);
-  }
+  Show([&] {
+    dialog_.ShowFinished(notCopied.empty() && !groupError);
+    if (groupError) forms::Application().ShowException(*groupError);
+    if (!notCopied.empty()) {
+      forms::MessageDlg(bsm::FilesNotCopiedMessage(notCopied), forms::MsgDlgType::Warning,
+                        forms::mbOK, 0);
+    }
+  });
 }
 
 }  // namespace
