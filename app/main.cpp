@@ -11,20 +11,27 @@
 
 namespace {
 constexpr char kApplicationTitle[] = "Brassmoor Install";
-}
+// The exit code when the program could not be set up: its windows could not be made.
+constexpr int kStartFailed = 2;
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Before anything can load a DLL by name: at uninstall this program runs with administrator
   // rights from a folder players may write to, and nothing there may be loaded.
   forms::RestrictDllSearch();
   forms::TApplication& app = forms::Application();
-  app.Initialize(instance);
+  // The title first, so that an error box of the start-up carries it.
   app.SetTitle(kApplicationTitle);
-  // The main window comes first: it is the main form, and its activation reaches into the
-  // destination dialog, so every window exists before it is shown.
-  app.CreateForm(InstallForm, BuildIsDemoEdition());
-  app.CreateForm(GetInstallDirs);
-  app.CreateForm(CopyDlg);
-  app.CreateForm(GetCDDrive);
-  return app.Run();
+  // A window that cannot be made is told to the player in the error box, and the program ends.
+  return app.RunGuarded(
+      [&] {
+        app.Initialize(instance);
+        // The main window comes first: it is the main form, and its activation reaches into
+        // the destination dialog, so every window exists before it is shown.
+        app.CreateForm(InstallForm, BuildIsDemoEdition());
+        app.CreateForm(GetInstallDirs);
+        app.CreateForm(CopyDlg);
+        app.CreateForm(GetCDDrive);
+      },
+      kStartFailed);
 }

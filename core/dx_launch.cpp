@@ -8,8 +8,9 @@ std::optional<std::string> CdRootFor(const std::string& driveLine) {
 }
 
 DxLaunch DxLaunchFor(const std::string& cdRoot) {
-  const std::string folder = cdRoot.substr(0, 2) + ".\\directx\\";
-  return {folder + "dxsetup.exe", folder.substr(0, folder.size() - 1)};
+  const std::string folder = cdRoot.substr(0, 2) + "\\directx";
+  const std::string application = folder + "\\dxsetup.exe";
+  return {application, "\"" + application + "\"", folder};
 }
 
 }  // namespace bsm

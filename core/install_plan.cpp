@@ -38,6 +38,98 @@ bool HasRefusedCharacter(const std::string& path) {
   return false;
 }
 
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+// The digit after COM or LPT: 1 to 9, or a superscript 1, 2 or 3, in UTF-8 or in the Western
+// code page, as the system also reads those as the device.
+bool IsDeviceDigit(const std::string& tail) {
+  if (tail.size() == 1 && tail[0] >= '1' && tail[0] <= '9') return true;
+  for (const char* superscript : {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3", "\xB9", "\xB2", "\xB3"}) {
+    if (tail == superscript) return true;
+  }
+  return false;
+}
+
+// The system reads a name as a device by what stands before its first dot, blanks at its end
+// dropped ("nul .txt" is NUL).
+bool IsDeviceName(const std::string& name) {
+  std::string base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (EqualsNoCase(base, device)) return true;
+  }
+  if (base.size() < 4) return false;
+  const std::string stem = base.substr(0, 3);
+  return (EqualsNoCase(stem, "COM") || EqualsNoCase(stem, "LPT")) && IsDeviceDigit(base.substr(3));
+}
+
+// Where the names below the root begin: after "c:\", "c:" or "\\server\share\".
+std::size_t NamesStart(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return path.size() >= 3 ? 3 : 2;
+  const std::size_t serverEnd = path.find('\\', 2);
+  const std::size_t shareEnd = path.find('\\', serverEnd + 1);
+  return shareEnd == std::string::npos ? path.size() : shareEnd + 1;
+}
+
+// The names below the root of a full path (backslashes only); empty ones ("c:\\x") dropped,
+// as the system drops them.
+std::vector<std::string> NamesBelowRoot(const std::string& path) {
+  std::vector<std::string> names;
+  std::size_t start = NamesStart(path);
+  while (start < path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+// The checks on the names of a full path, in order.
+DestinationFault CheckNames(const std::string& path) {
+  const std::vector<std::string> names = NamesBelowRoot(path);
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") return DestinationFault::DotSegment;
+  }
+  for (const std::string& name : names) {
+    if (IsDeviceName(name)) return DestinationFault::DeviceName;
+  }
+  for (const std::string& name : names) {
+    if (name.back() == '.' || name.back() == ' ') return DestinationFault::TrailingDotOrBlank;
+  }
+  if (names.empty() && path.size() >= 2 && path[1] == ':') return DestinationFault::DriveRoot;
+  return DestinationFault::None;
+}
+
+bool IsLoopbackAddress(const std::string& server) {
+  // 127.x.x.x, dotted.
+  if (server.rfind("127.", 0) == 0 &&
+      server.find_first_not_of("0123456789.") == std::string::npos) {
+    return true;
+  }
+  // ::1 as a share's server can spell it: "0--1.ipv6-literal.net" (a colon is refused before).
+  const std::string literal = ".ipv6-literal.net";
+  if (server.size() <= literal.size() ||
+      !EqualsNoCase(server.substr(server.size() - literal.size()), literal)) {
+    return false;
+  }
+  std::string address = server.substr(0, server.size() - literal.size());
+  for (char& c : address) {
+    if (c == '-') c = ':';
+  }
+  // Zeros and colons, then the final 1.
+  return address.find(':') != std::string::npos && address.back() == '1' &&
+         address.find_first_not_of("0:") == address.size() - 1;
+}
+
 }  // namespace
 
 CheckedDestination CheckDestination(const std::string& typed) {
@@ -46,7 +138,26 @@ CheckedDestination CheckDestination(const std::string& typed) {
   if (HasRefusedCharacter(typed)) return {DestinationFault::RefusedCharacter, {}};
   const std::string destination = TrimmedDestination(WithBackslashes(typed));
   if (!IsFullDestination(destination)) return {DestinationFault::NotFullPath, {}};
+  const DestinationFault names = CheckNames(destination);
+  if (names != DestinationFault::None) return {names, {}};
   return {DestinationFault::None, destination};
+}
+
+DestinationFault CheckRecordedDirectory(const std::string& dir,
+                                        const std::vector<std::string>& localNames) {
+  if (dir.empty()) return DestinationFault::Empty;
+  if (HasDevicePrefix(dir)) return DestinationFault::DevicePath;
+  if (HasRefusedCharacter(dir)) return DestinationFault::RefusedCharacter;
+  if (!IsRootedDirectory(dir)) return DestinationFault::NotFullPath;
+  const DestinationFault names = CheckNames(dir);
+  if (names != DestinationFault::None) return names;
+  if (dir[0] == '\\') {
+    const std::string server = dir.substr(2, dir.find('\\', 2) - 2);
+    bool local = EqualsNoCase(server, "localhost") || IsLoopbackAddress(server);
+    for (const std::string& name : localNames) local = local || EqualsNoCase(server, name);
+    if (local) return DestinationFault::LocalMachineShare;
+  }
+  return DestinationFault::None;
 }
 
 bool IsFullDestination(const std::string& destination) {

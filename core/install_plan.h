@@ -34,6 +34,17 @@ enum class DestinationFault {
   RefusedCharacter,
   // Not from a drive's root or a share: it would be taken from the folder the program runs in.
   NotFullPath,
+  // A "." or ".." step: the folder made would not be the folder named.
+  DotSegment,
+  // A name the system takes for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, the
+  // last two also with the superscript digits 1 to 3), with or without an extension.
+  DeviceName,
+  // A name ending in a dot or a blank, which the system drops: it would make another folder.
+  TrailingDotOrBlank,
+  // A drive's root alone: the game's files would lie loose among everything else there.
+  DriveRoot,
+  // A share on this very machine ("\\localhost\c$\..."): the same folders by another road.
+  LocalMachineShare,
 };
 
 struct CheckedDestination {
@@ -44,6 +55,14 @@ struct CheckedDestination {
 };
 
 CheckedDestination CheckDestination(const std::string& typed);
+
+// The install directory read back from the record (with its trailing "\"), checked as a typed
+// destination is, but nothing is trimmed: a directory that would resolve to another is refused.
+// So is a share on this machine: `localNames` are the names this machine answers to besides
+// "localhost" and the loopback addresses, compared without regard to case. A directory that is
+// not rooted at all gives NotFullPath.
+DestinationFault CheckRecordedDirectory(const std::string& dir,
+                                        const std::vector<std::string>& localNames);
 
 // The directories to create for a destination as typed, shortest first: every prefix that
 // ends with a "\" at position 4 or later (counting from 1; positions 1 to 3 hold the drive

@@ -8,6 +8,22 @@ std::string UninstallCommandFor(const std::string& installDir) {
   return "\"" + installDir + kSetupExe + "\" /u";
 }
 
+std::string DisplayIconFor(const std::string& installDir) { return installDir + kSetupExe + ",0"; }
+
+std::string InstallLocationFor(const std::string& installDir) {
+  std::string location = installDir;
+  const bool driveRoot = location.size() == 3 && location[1] == ':';
+  if (!driveRoot && !location.empty() && (location.back() == '\\' || location.back() == '/')) {
+    location.pop_back();
+  }
+  return location;
+}
+
+std::uint32_t KilobytesFor(std::uint64_t bytes) {
+  const std::uint64_t kb = bytes / 1024 + (bytes % 1024 != 0);
+  return kb > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(kb);
+}
+
 std::string InstallDirFromRecord(const std::string& value) {
   if (!value.empty() && value[0] == '"') {
     const auto close = value.find('"', 1);
@@ -24,8 +40,10 @@ std::string InstallDirFromRecord(const std::string& value) {
   return LastSeparator(dir) == dir.size() - 1 ? WithBackslashes(dir) : std::string();
 }
 
-std::string PlayTargetFromRecord(const std::string& uninstallString) {
-  return InstallDirFromRecord(uninstallString) + kGameExe;
+std::optional<std::string> PlayTargetFromRecord(const std::string& uninstallString) {
+  const std::string dir = InstallDirFromRecord(uninstallString);
+  if (dir.empty()) return std::nullopt;
+  return dir + kGameExe;
 }
 
 }  // namespace bsm

@@ -26,9 +26,14 @@ struct ShellLinkSpec {
 };
 
 // The four shell links of the group for an install directory (ending with "\"), in the order
-// they are made: game, uninstall, readme, walk-through.
+// they are made: game, uninstall, readme, walk-through. The documents open in the editor in
+// `systemFolder` ("C:\Windows\system32"), named by its full path: a bare name would be looked for
+// along the search path, the working directory (the install directory) first.
 std::vector<ShellLinkSpec> GroupShellLinks(const std::string& group, const std::string& installDir,
-                                           bool isDemo);
+                                           bool isDemo, const std::string& systemFolder);
+
+// The editor in the system folder: "C:\Windows\system32\notepad.exe".
+std::string EditorPath(const std::string& systemFolder);
 
 // The internet shortcut file in the group, and its bytes: two lines, each ended by CR LF.
 std::string InternetShortcutPath(const std::string& group);

@@ -11,6 +11,11 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return !a.path.empty() && Lower(a.path) == Lower(b.path);
 }
 
+std::string RefusedRecordMessage(const std::string& installDir) {
+  return "The installation record names the folder " + installDir +
+         ", which Brassmoor cannot have been installed in. Nothing was removed.";
+}
+
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved) {
   std::string text = kUninstallComplete;
   if (!filesFound) {

@@ -33,6 +33,10 @@ struct FileIdentity {
 // every file looks like every other.
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
+// What the uninstall says when the record names a folder the game cannot have been installed
+// in (see CheckRecordedDirectory): nothing is removed and the record stays.
+std::string RefusedRecordMessage(const std::string& installDir);
+
 // The closing message: "Uninstall complete" when everything went, otherwise what stayed.
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved);
 

@@ -27,9 +27,10 @@ void LaunchDirectXSetup(const std::string& cdRoot) {
   PROCESS_INFORMATION pi = {};
   std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
   commandLine.push_back('\0');
-  // No disc, no installer: the menu simply stays as it is.
-  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     launch.workingDir.c_str(), &si, &pi)) {
+  // No disc, no installer: the menu simply stays as it is. The installer gets none of this
+  // program's handles.
+  if (CreateProcessA(launch.application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                     nullptr, launch.workingDir.c_str(), &si, &pi)) {
     // The installer lives on its own; nothing of it is kept.
     const forms::ScopedHandle process(pi.hProcess);
     const forms::ScopedHandle thread(pi.hThread);

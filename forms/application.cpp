@@ -164,6 +164,27 @@ int TApplication::Run() {
   return 0;
 }
 
+int TApplication::RunGuarded(const std::function<void()>& start, int failureCode) {
+  try {
+    try {
+      start();
+      return Run();
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    } catch (...) {
+      ShowException(kUnknownErrorText);
+    }
+  } catch (...) {
+    // The error box itself failed: the exit code is all that is left to tell with.
+  }
+  try {
+    DestroyForms();
+  } catch (...) {
+    // Ending anyway: a form that cannot be destroyed goes with the process.
+  }
+  return failureCode;
+}
+
 void TApplication::Halt(int exitCode) {
   // A Halt from a destruction handler does not start over: it finishes destroying the forms
   // that are left and ends the process with the first call's code.

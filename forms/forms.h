@@ -592,6 +592,10 @@ class TApplication {
 
   // Shows the main form and runs the message loop until the main form is closed. Returns 0.
   int Run();
+  // Runs `start` (which makes the forms), then Run. An exception that escapes either is shown
+  // in the default error box; the forms made so far are destroyed and the result is
+  // `failureCode`. Nothing is thrown out of it.
+  int RunGuarded(const std::function<void()>& start, int failureCode);
   // Destroys the forms, last created first (their OnDestroy handlers run), and ends the
   // process with `exitCode`. Called again from a destruction handler, it goes on with the
   // forms that are left and ends the process with the first call's code.

@@ -105,6 +105,14 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
   }
 }
 
+void TRegistry::WriteInteger(const std::string& name, DWORD value) {
+  if (!current_ ||
+      RegSetValueExA(current_.get(), name.c_str(), 0, REG_DWORD,
+                     reinterpret_cast<const BYTE*>(&value), sizeof value) != ERROR_SUCCESS) {
+    throw ERegistryException(Quoted(kSetDataFailed, name));
+  }
+}
+
 bool TRegistry::DeleteKey(const std::string& key) {
   std::string relative;
   HKEY base = BaseFor(key, &relative);

@@ -13,8 +13,8 @@
 // - ReadString: REG_SZ or REG_EXPAND_SZ come back as stored; a missing value, or no open key,
 //   gives an empty text; another type raises "Invalid data type for '%s'"; a read that fails
 //   after the size was obtained raises "Failed to get data for '%s'".
-// - WriteString stores REG_SZ; a failure, including no open key, raises
-//   "Failed to set data for '%s'".
+// - WriteString stores REG_SZ, WriteInteger a REG_DWORD; a failure, including no open key,
+//   raises "Failed to set data for '%s'".
 // - DeleteKey deletes the key with its subkeys; reports success as a truth value.
 // - CloseKey releases the current key; so does the accessor's end.
 #pragma once
@@ -51,6 +51,7 @@ class TRegistry {
   LONG LastOpenError() const { return lastOpenError_; }
   std::string ReadString(const std::string& name);
   void WriteString(const std::string& name, const std::string& value);
+  void WriteInteger(const std::string& name, DWORD value);
   bool DeleteKey(const std::string& key);
   void CloseKey() { current_.reset(); }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,9 +17,9 @@ namespace install {
 // The lists the record may be in, the machine's first.
 inline const HKEY kRecordRoots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
 
-// Writes the record of the game installed in `installDir`: in the machine's list, or where the
-// system refuses that, in the user's.
-void WriteUninstallInfo(const std::string& installDir);
+// Writes the record of the game installed in `installDir`, whose run copied `copiedBytes`: in
+// the machine's list, or where the system refuses that, in the user's.
+void WriteUninstallInfo(const std::string& installDir, std::uint64_t copiedBytes);
 
 // The record as the menu finds it: the key is opened for reading on construction and held while
 // the probe lives.

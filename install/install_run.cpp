@@ -36,6 +36,16 @@ constexpr char kOrdinaryPathNeeded[] =
 constexpr char kRefusedCharacters[] =
     "Please enter a directory whose name holds none of the characters \" < > | * ? and no colon "
     "but the one after the drive letter.";
+constexpr char kNoDotSteps[] =
+    "Please enter a directory without . or .. among its names, such as c:\\Program Files\\Bsm.";
+constexpr char kNoDeviceNames[] =
+    "Please enter a directory without the name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 "
+    "to LPT9, also with an extension) among its names.";
+constexpr char kNoTrailingDotOrBlank[] =
+    "Please enter a directory none of whose names ends with a dot or a blank.";
+constexpr char kNotADriveRoot[] =
+    "Please enter a directory below the root of the drive to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm.";
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 
@@ -185,11 +195,13 @@ class RunTrail {
   std::vector<std::string> createdFiles_;
 };
 
-// How the copy loop ended: aborted, how many files it copied, and those it could not copy
+// How the copy loop ended: aborted, how many files it copied and their bytes, and those it could
+// not copy
 // (the player chose Ignore).
 struct CopyOutcome {
   bool aborted = false;
   int copied = 0;
+  std::uint64_t bytes = 0;
   std::vector<std::string> notCopied;
 };
 
@@ -204,7 +216,7 @@ class InstallRun {
   void PrepareFolders();
   void CheckFreeSpace();
   CopyOutcome CopyFiles();
-  void FinishInstall(const std::vector<std::string>& notCopied);
+  void FinishInstall(const std::vector<std::string>& notCopied, std::uint64_t copiedBytes);
 
   TCopyDlg& dialog_;
   std::string& installDir_;
@@ -232,7 +244,20 @@ std::optional<std::string> AcceptedDestination(const std::string& text) {
       refusal = kRefusedCharacters;
       break;
     case bsm::DestinationFault::NotFullPath:
+    case bsm::DestinationFault::LocalMachineShare:  // for records only
       refusal = kFullPathNeeded;
+      break;
+    case bsm::DestinationFault::DotSegment:
+      refusal = kNoDotSteps;
+      break;
+    case bsm::DestinationFault::DeviceName:
+      refusal = kNoDeviceNames;
+      break;
+    case bsm::DestinationFault::TrailingDotOrBlank:
+      refusal = kNoTrailingDotOrBlank;
+      break;
+    case bsm::DestinationFault::DriveRoot:
+      refusal = kNotADriveRoot;
       break;
   }
   if (refusal) {
@@ -265,7 +290,7 @@ void InstallRun::Perform() {
     dialog_.ShowAborted();
     return;
   }
-  FinishInstall(outcome.notCopied);
+  FinishInstall(outcome.notCopied, outcome.bytes);
 }
 
 // The install directory and every folder above it, then the game's subfolders.
@@ -311,6 +336,7 @@ CopyOutcome InstallRun::CopyFiles() {
         pace.Copied(from.bytes);
         if (!existed) trail_.CreatedFile(target);
         ++outcome.copied;
+        outcome.bytes += static_cast<std::uint64_t>(from.bytes);
         break;
       }
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a
@@ -333,7 +359,8 @@ CopyOutcome InstallRun::CopyFiles() {
 }
 
 // The Start-menu group and the record, then the closing word.
-void InstallRun::FinishInstall(const std::vector<std::string>& notCopied) {
+void InstallRun::FinishInstall(const std::vector<std::string>& notCopied,
+                               std::uint64_t copiedBytes) {
   dialog_.ShowStep(kCreatingIcons);
   // The game is on the disk whatever becomes of its group: the record is written all the same,
   // so that the player can uninstall it, and the group's error is shown after it.
@@ -345,7 +372,7 @@ void InstallRun::FinishInstall(const std::vector<std::string>& notCopied) {
   }
   dialog_.ShowStep(kWritingRecord);
   // Recorded even when files were skipped, so that the player can uninstall what is there.
-  WriteUninstallInfo(installDir_);
+  WriteUninstallInfo(installDir_, copiedBytes);
   dialog_.ShowFinished(notCopied.empty() && !groupError);
   if (groupError) forms::Application().ShowException(*groupError);
   if (!notCopied.empty()) {

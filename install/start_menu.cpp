@@ -44,6 +44,13 @@ std::string ProgramsFolder() {
   return programs;
 }
 
+// The system folder, where the editor the documents open in lies.
+std::string SystemFolder() {
+  char folder[MAX_PATH] = "";
+  const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(folder, length) : std::string();
+}
+
 }  // namespace
 
 void CreateStartMenuEntries(HWND owner, const std::string& installDir, bool isDemo) {
@@ -52,7 +59,7 @@ void CreateStartMenuEntries(HWND owner, const std::string& installDir, bool isDe
   // The group may be there from an earlier install; it is simply used again.
   CreateDirectoryA(group.c_str(), nullptr);
 
-  const auto links = bsm::GroupShellLinks(group, installDir, isDemo);
+  const auto links = bsm::GroupShellLinks(group, installDir, isDemo, SystemFolder());
   auto makeLink = [](const bsm::ShellLinkSpec& l) {
     CreateShellLink(l.target, l.linkFile, l.description, l.arguments, l.workingDir);
   };

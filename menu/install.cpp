@@ -100,8 +100,9 @@ void TInstallForm::BsmInstallClick() {
     UninstallAction();
   } else if (IsInstalled) {
     // The game runs on its own; whether the shell could start it, the menu's job is done.
-    // A record whose value could not be read left no target: the shell is then given none
-    // (an empty name could make it open a folder instead).
+    // A record whose value could not be read, or that names no folder, left no target: the
+    // shell is then given none (an empty name could make it open a folder instead, a bare name
+    // would be looked for along the search path).
     ShellExecuteA(Handle(), "open", PlayTarget ? PlayTarget->c_str() : nullptr, nullptr, nullptr,
                   SW_SHOWNORMAL);
     PlayTarget.reset();

@@ -14,6 +14,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# A compiler cache where ccache is installed: the two editions of one word size share every object
+# but app/edition.cpp, so on a fresh machine each -full preset is built from the cache its twin
+# just filled. It applies when a preset is first configured; a caller's own settings stand.
+if command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+  export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+  export CCACHE_DIR=${CCACHE_DIR:-$root/build/ccache} CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+fi
+
 presets=("$@")
 [[ ${#presets[@]} -gt 0 ]] || presets=(native win64 win64-full win32 win32-full)
 logs=build/build-logs

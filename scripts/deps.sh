@@ -11,10 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lib.sh
 . "$root/scripts/lib.sh"
 
-need=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev googletest libgtest-dev
+need=(cmake ninja-build ccache g++ clang clang-format libclang-rt-14-dev googletest libgtest-dev
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 binutils-mingw-w64
       wine wine64 xvfb x11-utils fonts-wine fonts-liberation
-      imagemagick python3 liblnk-utils xorriso fuseiso file)
+      imagemagick python3 liblnk-utils xorriso fuseiso file osslsigncode openssl)
 need32=(wine32:i386)
 backports_list=/etc/apt/sources.list.d/bsm-bookworm-backports.sources
 backports_pin=/etc/apt/preferences.d/bsm-bookworm-backports
@@ -35,7 +35,7 @@ apt_update() {
 # bookworm-backports for qemu-user alone.
 if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   bsm_sudo tee "$backports_list" >/dev/null <<'EOF'
-# qemu-user for the 32-bit Wine loader (scripts/deps.sh); pinned in
+# qemu-user for the 32-bit Wine loader and osslsigncode (scripts/deps.sh); pinned in
 # /etc/apt/preferences.d/bsm-bookworm-backports.
 Types: deb
 URIs: http://deb.debian.org/debian
@@ -45,10 +45,15 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   updated=no
 fi
-if [[ ! -f $backports_pin ]]; then
+if ! grep -qs '^Package: osslsigncode$' "$backports_pin"; then
   bsm_sudo tee "$backports_pin" >/dev/null <<'EOF'
-# Only qemu-user comes from bookworm-backports (scripts/deps.sh).
+# Only qemu-user, and osslsigncode (the release checks read the output of its 2.9), come from
+# bookworm-backports (scripts/deps.sh).
 Package: qemu-user
+Pin: release n=bookworm-backports
+Pin-Priority: 990
+
+Package: osslsigncode
 Pin: release n=bookworm-backports
 Pin-Priority: 990
 
@@ -56,6 +61,7 @@ Package: *
 Pin: release n=bookworm-backports
 Pin-Priority: -1
 EOF
+  updated=no
 fi
 
 # The i386 architecture, for wine32.

@@ -7,11 +7,21 @@
 #   bsm_i386_runs                true when the kernel runs i386 ELF files (natively or emulated)
 #   bsm_make_cd DIR PRESET [ISO] lays out the sample CD of build/PRESET in DIR (and an image)
 #   bsm_image_of PRESET          the file name of build/PRESET's CD image
+#   bsm_source_date_epoch        the commit's time, the dates of a reproducible image
 #   bsm_bench_up [ARGS...]       starts the Wine bench of $BSM_BENCH_DIR, stops it when the
 #                                calling script ends, and sources its env.sh
 #   bsm_screenshot FILE [GEOM]   a picture of the bench's screen, or of one part (WxH+X+Y)
 #
 # Expects $root (the repository root).
+
+# Set-up that must work: as root or under CI=true, a drive, image or 32-bit support the bench
+# cannot give, and a test program that never ran, are failures rather than skips. Decided once,
+# here; a value already in the environment (the bench's env.sh, a caller's) stands.
+if [[ -z ${BSM_STRICT_SETUP:-} ]]; then
+  BSM_STRICT_SETUP=0
+  if [[ $(id -u) -eq 0 || ${CI:-} == true ]]; then BSM_STRICT_SETUP=1; fi
+fi
+export BSM_STRICT_SETUP
 
 bsm_sudo() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
@@ -115,9 +125,13 @@ bsm_make_cd() {
     echo "brassmoor.iso is the disc that ships: it is made from the win32 build only" >&2
     return 1
   fi
-  "$root/build/native/tools/mkcd/mkcd" --out "$dir" --setup "$root/build/$preset/setup.exe" \
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(bsm_source_date_epoch)} \
+    "$root/build/native/tools/mkcd/mkcd" --out "$dir" --setup "$root/build/$preset/setup.exe" \
     --stubs "$stubs" ${iso:+--iso "$iso"}
 }
+
+# The time of the checked-out commit: the dates of an image made of it (empty outside git).
+bsm_source_date_epoch() { git -C "$root" log -1 --format=%ct 2>/dev/null || true; }
 
 # The image of build/PRESET's CD: build/cd-image/brassmoor.iso for the shipping build,
 # build/cd-image/brassmoor-PRESET.iso for any other.

@@ -63,8 +63,9 @@ start_rights() {
   rm -rf "$rights"
   install -d -o "$player" -g "$player" "$rights"
   # The user's own bench on the display of the running one: prefix, desktop, wineserver.
-  as_player DISPLAY="$display" BSM_BENCH_DIR="$rights" BSM_PREFIX_TEMPLATE= \
-    bash "$root/scripts/winebench.sh" start --use-display >>"$log" 2>&1 ||
+  # What it cannot have as that user (the tiny drive, a mounted image) is not asked of it.
+  as_player DISPLAY="$display" BSM_BENCH_DIR="$rights" BSM_PREFIX_TEMPLATE= BSM_CD_IMAGE= \
+    BSM_STRICT_SETUP=0 bash "$root/scripts/winebench.sh" start --use-display >>"$log" 2>&1 ||
     die "the standard user's bench did not start (see $log)"
   # Its CD: the bench's, root's, with the program under test on it.
   cp -a "$cd_dir/." "$rights/cd/"
@@ -120,7 +121,7 @@ run_program() {
   install -d -o "$player" -g "$player" "$rights/xml"
   local -a words
   mapfile -t words < <(env_words "$rights/env.sh")
-  as_player PATH="$PATH" "${words[@]}" BSM_SETUP_UNDER_TEST= BSM_TEST_EDITION="${BSM_TEST_EDITION:-}" \
+  as_player PATH="$PATH" "${words[@]}" BSM_SETUP_UNDER_TEST="$setup" BSM_TEST_EDITION="${BSM_TEST_EDITION:-}" \
     GTEST_OUTPUT="xml:Z:$rights/xml/" ${GTEST_FILTER:+GTEST_FILTER="$GTEST_FILTER"} \
     "$(. "$bench/env.sh" && echo "$BSM_WINE64")" "$program" "$@" || rc=$?
   if [[ -n $out_dir ]]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Counts one ctest run at the level of test cases (scripts/test.sh).
 
-    tally.py --suite NAME --tests TESTS.json --junit JUNIT.xml --xml-dir DIR >> TALLY
+    tally.py --suite NAME [--strict 0|1] [--edition demo|full] --tests TESTS.json
+             --junit JUNIT.xml --xml-dir DIR >> TALLY
 
 TESTS.json is `ctest --show-only=json-v1` of the same selection, JUNIT.xml ctest's
 --output-junit file, DIR the folder GTEST_OUTPUT=xml:DIR/ had each GoogleTest program write its
@@ -15,6 +16,11 @@ Each ctest test counts as follows:
   - a fixture (set-up or clean-up of others): nothing, unless it failed (one failure);
   - anything else (a check script, a case found by gtest_discover_tests): one case, as ctest
     says it went.
+
+A test that ctest never ran (its program is missing, a fixture it needs failed) is a skip, but
+with --strict 1 (as root or under CI) a failure with ctest's reason. It stays a skip when it is
+labelled for the other edition (`demo-only` with --edition full, `full-only` with demo), or when
+the program ran and asked to be skipped (SKIP_RETURN_CODE, SKIP_REGULAR_EXPRESSION).
 
 Writes one line per failed or skipped case, `FAIL|SUITE|CASE|REASON` or `SKIP|...`, and last a
 line `COUNT|SUITE|PASSED|FAILED|SKIPPED`.
@@ -50,6 +56,11 @@ def ctest_results(junit):
         if failure is not None or status == "fail":
             msg = failure.get("message", "") if failure is not None else ""
             results[name] = ("fail", msg or "failed", out)
+        elif status == "notrun" and not (skipped is not None and
+                                         skipped.get("message", "").startswith("SKIP_")):
+            why = skipped.get("message", "") if skipped is not None else ""
+            text = out if out.startswith(why) else ": ".join(t for t in (why, out) if t)
+            results[name] = ("notrun", "never ran: " + (one_line(text) or "no reason given"), out)
         elif skipped is not None or status in ("skipped", "disabled"):
             results[name] = ("skip", skipped.get("message", "") if skipped is not None else "", out)
         elif status == "run":
@@ -102,7 +113,10 @@ def main():
     ap.add_argument("--tests", required=True)
     ap.add_argument("--junit", required=True)
     ap.add_argument("--xml-dir", required=True)
+    ap.add_argument("--strict", choices=("0", "1"), default="0")
+    ap.add_argument("--edition", choices=("demo", "full"), default="demo")
     args = ap.parse_args()
+    other_edition = "full-only" if args.edition == "demo" else "demo-only"
 
     with open(args.tests) as f:
         tests = json.load(f).get("tests", [])
@@ -115,6 +129,12 @@ def main():
         labels = props.get("LABELS", [])
         state, message, output = results.get(name, ("fail", "no result from ctest", ""))
         report = os.path.join(args.xml_dir, name + ".xml")
+        if state == "notrun":
+            if args.strict == "1" and other_edition not in labels:
+                failed.append((name, message))
+            else:
+                skipped.append((name, message))
+            continue
 
         if "FIXTURES_SETUP" in props or "FIXTURES_CLEANUP" in props:
             if state == "fail":

@@ -5,16 +5,16 @@
 # and the 32-bit builds that ship (run under qemu-user).
 #
 #   sudo bash scripts/test.sh
-#   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row (without it, the
-#                                         reliability suite alone runs three times)
+#   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row (once by default)
 #
 # The Wine suites run side by side, each lane on a bench of its own (display, prefix, drives):
-# displays $BSM_DISPLAY (default :90) and the next three numbers, benches build/bench-LANE.
+# displays Xvfb finds free (or $BSM_DISPLAY and the next three numbers), benches build/bench-LANE.
 # Also read: BSM_FUZZ_SECONDS (tests/fuzz/run-fuzzers.sh).
 #
 # Counts test cases, not test programs: each GoogleTest program writes a report, a skipped
 # case is a skip (its reason is printed), a program that crashed or timed out before its report
-# is a failure, and so is a step the tests stand on that failed. Ends with the line
+# is a failure, and so is a step the tests stand on that failed; as root or under CI=true
+# (BSM_STRICT_SETUP, scripts/lib.sh) so is a test program that never ran. Ends with the line
 # "N passed, N failed, N skipped"; the exit status is 1 when anything failed.
 # Logs: build/test-logs/ (one folder per suite, one log per lane).
 set -uo pipefail
@@ -25,16 +25,15 @@ cd "$root"
 
 repeat=${BSM_REPEAT:-1}
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || { echo "BSM_REPEAT must be a positive number" >&2; exit 2; }
-display=${BSM_DISPLAY:-:90}
-display_base=${display#:}
+display_base=${BSM_DISPLAY:-}
+display_base=${display_base#:}
 display_base=${display_base%%.*}
-[[ $display_base =~ ^[0-9]+$ ]] || { echo "BSM_DISPLAY must look like :N" >&2; exit 2; }
+[[ -z $display_base || $display_base =~ ^[0-9]+$ ]] || { echo "BSM_DISPLAY must look like :N" >&2; exit 2; }
 logs=$root/build/test-logs
 results=$logs/results
 images=$root/build/cd-image
 ship_iso=$images/brassmoor.iso
-strict=0
-if [[ $(id -u) -eq 0 || ${CI:-} == true ]]; then strict=1; fi
+strict=$BSM_STRICT_SETUP  # scripts/lib.sh
 begun=$EPOCHREALTIME
 lane=main
 
@@ -93,9 +92,10 @@ run_suite() {
     >>"$dir/ctest.log" 2>&1
   rc=$?
   grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|Total Test time' "$dir/ctest.log"
-  python3 scripts/tally.py --suite "$suite" --tests "$dir/tests.json" --junit "$dir/junit.xml" \
+  python3 scripts/tally.py --suite "$suite" --strict "$strict" \
+    --edition "$([[ $preset == *-full ]] && echo full || echo demo)" --tests "$dir/tests.json" --junit "$dir/junit.xml" \
     --xml-dir "$dir/xml" >"$dir/tally" || echo "COUNT|$suite|0|1|0" >"$dir/tally"
-  cat "$dir/tally" >>"${tally_to:-$results/$lane.tally}"
+  cat "$dir/tally" >>"$results/$lane.tally"
   awk -F'|' '$1 == "FAIL" || $1 == "SKIP" { printf "  %s %s: %s\n", $1, $3, $4 }
              $1 == "COUNT" { printf "  %s: %d passed, %d failed, %d skipped\n", $2, $3, $4, $5 }' "$dir/tally"
   if [[ $rc -ne 0 ]]; then
@@ -109,8 +109,8 @@ run_suite() {
 # The bench of this lane, on a display of its own; stopped when the lane ends.
 #   bench_up K [IMAGE]
 bench_up() {
-  bench_args=("$@")
-  export BSM_BENCH_DIR=$root/build/bench-$lane BSM_DISPLAY=:$((display_base + $1))
+  export BSM_BENCH_DIR=$root/build/bench-$lane
+  if [[ -n $display_base ]]; then export BSM_DISPLAY=:$((display_base + $1)); else unset BSM_DISPLAY; fi
   echo "$BSM_BENCH_DIR" >>"$logs/benches"
   if [[ -n ${2:-} ]]; then export BSM_CD_IMAGE=$2; else unset BSM_CD_IMAGE; fi
   bsm_bench_up
@@ -118,7 +118,7 @@ bench_up() {
 
 # Whether the bench's Wine desktop is still there; the bench keeps it open (why: winebench.sh),
 # and this is the check that it did.
-desktop_alive() { xwininfo -display "$BSM_DISPLAY" -root -children 2>/dev/null | grep -q '^ *0x'; }
+desktop_alive() { xwininfo -display "$DISPLAY" -root -children 2>/dev/null | grep -q '^ *0x'; }
 
 # The sample CD of a build on the bench's D:.
 make_cd() { bsm_make_cd "$BSM_CD_DIR" "$1" >/dev/null; }
@@ -127,7 +127,7 @@ make_cd() { bsm_make_cd "$BSM_CD_DIR" "$1" >/dev/null; }
 # from a freshly laid-out CD. A 32-bit program needs a bench that runs 32-bit programs.
 #   program_suite NAME TEST_PRESET PROGRAM_PRESET CTEST-ARGS...
 program_suite() {
-  local suite=$1 tests=$2 program=$3
+  local suite=$1 tests=$2 program=$3 rc
   shift 3
   if [[ $program == win32* && ${BSM_I386:-0} != 1 ]]; then
     if [[ $strict == 1 ]]; then
@@ -138,30 +138,16 @@ program_suite() {
     return
   fi
   must make_cd "$program" || return 1
-  local pending=$logs/$suite.tally rc
-  rm -f "$pending"
-  tally_to=$pending BSM_SETUP_UNDER_TEST=$root/build/$program/setup.exe run_suite "$suite" "$tests" "$@"
+  BSM_SETUP_UNDER_TEST=$root/build/$program/setup.exe run_suite "$suite" "$tests" "$@"
   rc=$?
-  # A suite that failed because the bench's desktop went away is run once more on a bench
-  # brought up again (said in the log, the first run's logs kept); any other failure stands.
-  if [[ $rc -ne 0 ]] && ! desktop_alive; then
-    echo "  the Wine desktop of this bench died during $suite: bench up again, $suite run once more"
-    echo "  (the first run's logs: $logs/$suite-desktop-died)"
-    rm -rf "$logs/$suite-desktop-died"
-    mv "$logs/$suite" "$logs/$suite-desktop-died"
-    echo "$lane|$suite: run again, the desktop died|-|-" >>"$logs/timings"
-    rm -f "$pending"
-    if bench_up "${bench_args[@]}" >>"$logs/$suite-desktop-died/bench.log" 2>&1 &&
-       { [[ -z ${BSM_EXPECT_DPI:-} ]] || bash scripts/winebench.sh dpi "$BSM_EXPECT_DPI"; } &&
-       must make_cd "$program"; then
-      tally_to=$pending BSM_SETUP_UNDER_TEST=$root/build/$program/setup.exe run_suite "$suite" "$tests" "$@"
-      rc=$?
-    else
-      record "$suite" "bench brought up again" fail "see $logs/$suite-desktop-died/bench.log"
-    fi
+  # The bench holds its desktop open from start to stop: one that is gone was taken down, maybe
+  # by what was tested. That is a failure of its own, and the suite is not run again.
+  if ! desktop_alive; then
+    echo "  the Wine desktop of this bench is gone after $suite"
+    record "$suite" "the bench's Wine desktop" fail \
+      "gone after this suite (a program under test may have taken it down; see $BSM_BENCH_DIR/bench.log)"
+    rc=1
   fi
-  [[ -f $pending ]] && cat "$pending" >>"$results/$lane.tally"
-  rm -f "$pending"
   return $rc
 }
 
@@ -180,16 +166,6 @@ image_suite() {
 # Not the image test (it needs a mounted image) and not the reliability suite (a lane of its own).
 not_here='^e2e_(cd_image|reliability.*)$'
 
-# The reliability suite (bad input of every kind) runs three times (or BSM_REPEAT times), each
-# round on a fresh CD, in a lane of its own that starts its rounds once the lane of the 32-bit
-# programs (under emulation, the busiest) has ended: under the load of all lanes at once this
-# suite, which starts many short programs, met the closing desktop most often.
-rounds=$((repeat < 3 ? 3 : repeat))
-reliability_round() {
-  stage "win64 reliability (round $1/$rounds)" \
-    program_suite "win64-reliability-$1" win64 win64 -R '^e2e_reliability'
-}
-
 # The instrumented 64-bit demo build: the Windows unit tests and its end-to-end suites.
 lane_win64() {
   local round
@@ -199,16 +175,15 @@ lane_win64() {
   done
 }
 
+# The reliability suite (bad input of every kind), each round on a fresh CD: a lane of its own,
+# as it is the longest suite of the 64-bit build.
 lane_reliability() {
   local round
   stage "wine bench ($lane)" must bench_up 1 || return 1
-  stage "waiting for the 32-bit lane" wait_for_lane win32
-  for ((round = 1; round <= rounds; round++)); do reliability_round "$round"; done
-}
-
-# Waits until the lane NAME has ended (scripts/test.sh marks each lane's end).
-wait_for_lane() {
-  while [[ ! -f $logs/lane-$1.done ]]; do sleep 2; done
+  for ((round = 1; round <= repeat; round++)); do
+    stage "win64 reliability$(round_label "$round")" \
+      program_suite "win64-reliability-$round" win64 win64 -R '^e2e_reliability'
+  done
 }
 
 # The full edition: the instrumented 64-bit build, then the 32-bit one's DirectX item, then the
@@ -232,16 +207,49 @@ lane_win32() {
   for ((round = 1; round <= repeat; round++)); do
     stage "win32 tests$(round_label "$round")" program_suite "win32-$round" win64 win32 -L e2e -E "$not_here"
   done
+  stage "waiting for the release checks" wait_for_lane native
+  stage "win32 signed: its menu" signed_menu
   stage "wine bench ($lane, image)" must bench_up 3 "$ship_iso" || return 1
   stage "win32 from the shipping image" image_suite "win32-image" win64 win32
 }
 
+# The menu of the signed program the release checks left (build/win32-signed/setup.exe).
+signed_menu() {
+  if [[ ! -f build/win32-signed/setup.exe ]]; then
+    record win32-signed "e2e_menu" fail "the release checks left no signed program"
+    return 1
+  fi
+  GTEST_FILTER='MenuTest.WindowHasItsCaptionFrameSizeAndItemsInPlace:MenuTest.BackgroundShowsThePictureAtItsOwnSize:Faces/*:Endings/*' \
+    program_suite win32-signed win64 win32-signed -R '^e2e_menu$'
+}
+
 round_label() { [[ $repeat -gt 1 ]] && echo " (round $1/$repeat)"; }
 
-# The native core: its unit tests, and a short fuzzing run.
+# The native core: its unit tests, and a short fuzzing run; then the release checks (the
+# shipping build made again elsewhere, and signed), which leave the signed program for the
+# 32-bit lane.
 lane_native() {
   stage "native unit tests" run_suite native native -L unit
   stage "fuzzing" fuzz
+  stage "release: reproducible and signed" release_checks
+}
+
+# scripts/release_check.sh, each of its cases counted.
+release_checks() {
+  local out=$logs/release-check.log state case reason ok=0 rc
+  bash scripts/release_check.sh >"$out" 2>&1
+  rc=$?
+  while IFS='|' read -r state case reason; do
+    case $state in
+      pass | fail) record release "$case" "$state" "$reason" || ok=1 ;;
+    esac
+  done <"$out"
+  grep -E '^(pass|fail)\|' "$out" | sed 's/^/  /'
+  if [[ $rc -ne 0 ]] && ! grep -q '^fail|' "$out"; then
+    record release "release_check.sh" fail "it ended with $rc and named no failed case (see $out)"
+    ok=1
+  fi
+  return $ok
 }
 fuzz() {
   local out=$logs/fuzzing.log
@@ -363,7 +371,7 @@ set -m
 declare -A lane_of=()
 started=$EPOCHREALTIME
 for name in native win32 full reliability win64; do
-  ( lane=$name; "lane_$name"; touch "$logs/lane-$name.done" ) </dev/null >"$logs/lane-$name.log" 2>&1 &
+  ( lane=$name; "lane_$name" ) </dev/null >"$logs/lane-$name.log" 2>&1 &
   lane_pids+=("$!")
   lane_of[$!]=$name
 done

@@ -18,7 +18,7 @@
 # (BSM_DESKTOP_HOLDER names another), so that the desktop stays open between programs.
 #
 # Settings: BSM_BENCH_DIR (default build/bench, taken from the repository root when relative),
-# BSM_DISPLAY (default :90) for the Xvfb display, BSM_CD_IMAGE (an ISO image of the CD: D: is
+# BSM_DISPLAY (:N) for the Xvfb display (unset: a free one, which env.sh names), BSM_CD_IMAGE (an ISO image of the CD: D: is
 # then that image, mounted read-only, in place of the CD folder; root only),
 # BSM_PREFIX_TEMPLATE (a folder: the fresh prefix is a copy of the clean prefix kept there, made
 # on first use; benches started side by side then make one prefix between them).
@@ -27,9 +27,9 @@
 # the kernel's hand-over of i386 ELF files to qemu-user (scripts/lib.sh) from start to stop, and
 # the prefix runs 32-bit programs in WoW64 as 64-bit Windows does; env.sh says BSM_I386=1.
 #
-# Set-up that is expected to work: as root, or with CI=true, a drive or image that cannot be
-# mounted fails the start instead of being left out; env.sh says BSM_STRICT_SETUP=1 so that the
-# tests fail rather than skip where such a drive is missing.
+# Set-up that is expected to work (BSM_STRICT_SETUP=1, scripts/lib.sh: as root, or with CI=true):
+# a drive or image that cannot be mounted fails the start instead of being left out; env.sh
+# passes BSM_STRICT_SETUP on, so that the tests fail rather than skip where such a drive is missing.
 #
 # Drives:  C: the prefix's own       D: $BSM_BENCH_DIR/cd, a CD-ROM labelled by the sample CD
 #          E: $BSM_BENCH_DIR/e       T: a 3 MB tmpfs at $BSM_BENCH_DIR/tiny (root only)
@@ -44,7 +44,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib.sh"
 bench=${BSM_BENCH_DIR:-build/bench}
 [[ $bench == /* ]] || bench=$root/$bench
-display=${BSM_DISPLAY:-:90}
+display=${BSM_DISPLAY:-}  # empty: Xvfb takes a free number
 
 prefix=$bench/prefix
 cd_dir=$bench/cd
@@ -69,8 +69,7 @@ holder_comm=$(basename "$desktop_holder" | cut -c1-15)  # as /proc/PID/comm show
 say() { echo "winebench: $*"; }
 die() { echo "winebench: $*" >&2; exit 1; }
 
-strict=0
-if [[ $(id -u) -eq 0 || ${CI:-} == true ]]; then strict=1; fi
+strict=$BSM_STRICT_SETUP  # scripts/lib.sh
 # A drive or image the bench could not set up: fatal where it is expected to work.
 missing() {
   if [[ $strict == 1 ]]; then
@@ -202,30 +201,42 @@ start_display() {
     say "using the display $DISPLAY"
     return 0
   fi
-  n=${display#:}
-  n=${n%%.*}
-  lock=/tmp/.X$n-lock
-  if [[ -f $lock ]]; then
-    pid=$(tr -d ' \n' <"$lock")
-    if [[ -d /proc/$pid ]]; then
-      die "display $display is taken (process $pid); choose another with BSM_DISPLAY"
+  # Xvfb writes its display's number on fd 3 once it takes connections. Given no number, it
+  # takes the first free one.
+  local number=$bench/xvfb.display
+  if [[ -n $display ]]; then
+    n=${display#:}
+    n=${n%%.*}
+    lock=/tmp/.X$n-lock
+    if [[ -f $lock ]]; then
+      pid=$(tr -d ' \n' <"$lock")
+      if [[ -d /proc/$pid ]]; then
+        die "display $display is taken (process $pid); choose another with BSM_DISPLAY"
+      fi
+      # A server that had to be killed (a busy machine) leaves its lock and socket behind, and a
+      # new one on this display refuses to start while they are there.
+      rm -f "$lock" "/tmp/.X11-unix/X$n"
     fi
-    # A server that had to be killed (a busy machine) leaves its lock and socket behind, and a
-    # new one on this display refuses to start while they are there.
-    rm -f "$lock" "/tmp/.X11-unix/X$n"
   fi
+  rm -f "$number"
   # A session of its own, so that Ctrl-C in the terminal does not take the display away mid-run.
   # setsid, started from a script, makes the new session itself and runs Xvfb in its own
   # process: $! is the server's PID, kept at once so that stop ends it even if it never answers.
-  setsid Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp </dev/null >"$bench/xvfb.log" 2>&1 &
+  # shellcheck disable=SC2086
+  setsid Xvfb $display -displayfd 3 -screen 0 "${size}x24" -nolisten tcp \
+    3>"$number" </dev/null >"$bench/xvfb.log" 2>&1 &
   pid=$!
   echo "$pid" >"$xvfb_pid_file"
-  export DISPLAY=$display
   for ((tries = 0; tries < 300; tries++)); do
-    xdpyinfo >/dev/null 2>&1 && break
+    [[ $(wc -l <"$number") -ge 1 ]] && break
+    [[ -d /proc/$pid ]] || break
     sleep 0.1
   done
-  xdpyinfo >/dev/null 2>&1 || { stop_bench; die "Xvfb did not come up on $display (see $bench/xvfb.log)"; }
+  n=$(tr -d ' \n' <"$number" 2>/dev/null)
+  [[ $n =~ ^[0-9]+$ ]] || { stop_bench; die "Xvfb did not come up${display:+ on $display} (see $bench/xvfb.log)"; }
+  display=:$n
+  export DISPLAY=$display
+  xdpyinfo >/dev/null 2>&1 || { stop_bench; die "Xvfb on $display does not answer (see $bench/xvfb.log)"; }
   is_running "$pid" Xvfb || { stop_bench; die "cannot tell the PID of Xvfb on $display"; }
   say "Xvfb on $display (process $pid)"
 }

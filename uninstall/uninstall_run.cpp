@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/install_plan.h"
 #include "core/install_record_rules.h"
 #include "core/manifest.h"
 #include "core/paths.h"
@@ -149,13 +150,36 @@ Removal RemoveGameFile(const std::string& path, const std::optional<bsm::FileIde
   return MarkForDeletion(file.get()) ? Removal::Gone : Removal::Left;
 }
 
+// The names this machine answers to on the network, for telling a share on it.
+std::vector<std::string> LocalNames() {
+  std::vector<std::string> names;
+  for (COMPUTER_NAME_FORMAT format :
+       {ComputerNameNetBIOS, ComputerNameDnsHostname, ComputerNameDnsFullyQualified}) {
+    char name[MAX_COMPUTERNAME_LENGTH + 256] = "";
+    DWORD size = sizeof name;
+    if (GetComputerNameExA(format, name, &size) && size > 0) names.emplace_back(name, size);
+  }
+  return names;
+}
+
+// True when the system takes `dir` for the very folder it spells: nothing in it is dropped,
+// folded or stepped over on the way.
+bool ResolvesToItself(const std::string& dir) {
+  const DWORD size = GetFullPathNameA(dir.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::string full(size, '\0');
+  const DWORD length = GetFullPathNameA(dir.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return false;
+  full.resize(length);
+  return bsm::Lower(full) == bsm::Lower(dir);
+}
+
 // Whether this account may remove the record in `root` and the game's files that are there: the
 // record opens with the rights to change and delete it (asked together, as the system grants
 // them: not every system checks DELETE alone when a key is opened), and no file refuses the
-// leave to delete it. Asked
-// before anything changes, so that an account without the rights (a standard user's, over an
-// administrator's install) leaves the installation whole. A file that is in use or read-only is
-// no question of rights: the run goes on and names it.
+// leave to delete it. Asked before anything changes, so that an account without the rights (a
+// standard user's, over an administrator's install) leaves the installation whole. A file that is
+// in use or read-only is no question of rights: the run goes on and names it.
 bool MayRemove(HKEY root, const std::string& dir, bool filesFound,
                const std::vector<std::string>& fileList) {
   forms::TRegistry reg;
@@ -179,6 +203,15 @@ void DoUninstall(bool isDemo, bool minimumSetup) {
   if (!record.Found()) return;
   const HKEY root = record.Root();
   const std::string dir = bsm::InstallDirFromRecord(record.UninstallString());
+  // A record that names a folder no install can have made (a drive's root, a step up, a
+  // device, a share on this machine) is refused whole, and kept for the player to see to: this
+  // program may run with administrator rights and deletes by the names the record gives.
+  if (bsm::IsRootedDirectory(dir) &&
+      (bsm::CheckRecordedDirectory(dir, LocalNames()) != bsm::DestinationFault::None ||
+       !ResolvesToItself(dir))) {
+    forms::MessageDlg(bsm::RefusedRecordMessage(dir), forms::MsgDlgType::Error, forms::mbOK, 0);
+    return;
+  }
   const std::vector<std::string> fileList = bsm::Manifest(isDemo, minimumSetup);
 
   // A record that names no rooted directory would make every entry relative to wherever this

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "e2e_gtest.h"
 #include "e2e_texts.h"
 #include "menu/install_ids.h"
 #include "uidriver.h"
@@ -28,14 +28,11 @@ namespace {
 // This process reads the screen in its own pixels, as the program draws in them.
 const BOOL kDpiAware = SetProcessDPIAware();
 
-constexpr DWORD kStartTimeout = 30000;
 constexpr DWORD kTimeout = 10000;
 // How long a window that should not come is given to come anyway.
 constexpr DWORD kAbsenceWait = 2000;
 
-constexpr char kSetupOnCd[] = "D:\\setup.exe";
 constexpr char kRecord[] = "\"C:\\Games\\Bsm\\setup.exe\" /u";
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // What a screen reader learns of a control. (Its role too, on Windows: a push button; Wine's
 // accessibility objects call every standard control a client area, so it is not checked here.)
@@ -74,14 +71,6 @@ std::optional<Accessible> ReadAccessible(HWND control) {
   return seen;
 }
 
-// The window with the keyboard focus in the thread of `window`.
-HWND FocusOf(HWND window) {
-  GUITHREADINFO gui = {};
-  gui.cbSize = sizeof gui;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui)) return nullptr;
-  return gui.hwndFocus;
-}
-
 // The pixels of a control as the screen shows them, row by row.
 std::vector<COLORREF> Face(HWND control) {
   const RECT r = ui::WindowRect(control);
@@ -110,7 +99,7 @@ int Differences(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) 
   return n;
 }
 
-class AccessTest : public testing::Test {
+class AccessTest : public e2e::MenuFixture {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(kDpiAware);
@@ -118,33 +107,13 @@ class AccessTest : public testing::Test {
   }
   static void TearDownTestSuite() { CoUninitialize(); }
 
-  void SetUp() override {
-    e2e::CleanMachine();
-    e2e::PutSetupOnCd();
-  }
-
-  void TearDown() override {
-    setup_.Kill();
-    e2e::CleanMachine();
-  }
-
   // setup.exe from the CD; returns once the menu answers the pointer, which is then parked off
   // the window, so that no item is highlighted or hovered.
   void Start(const std::string& arguments = "") {
-    setup_ = ui::Process::Start(
-        std::string(kSetupOnCd) + (arguments.empty() ? "" : " " + arguments), e2e::kCdRoot);
-    main_ = ui::WaitForWindow(kMenuCaption, setup_.Pid(), kStartTimeout);
-    if (!main_) main_ = ui::WaitForWindow("Brassmoor Uninstall", setup_.Pid(), kTimeout);
-    if (!main_) throw std::runtime_error("setup.exe showed no main window");
-    ui::MoveMouseTo(Item(ids::InstallForm::Label3));
-    if (!ui::WaitUntil([&] { return ui::ContainsColor(Item(ids::InstallForm::Label3), kBlue); },
-                       kTimeout)) {
-      throw std::runtime_error("the menu does not answer the pointer");
-    }
+    Launch(arguments);
+    WaitForMenuReady();
     ui::MoveMouseTo(POINT{0, 0});
   }
-
-  HWND Item(int id) const { return ui::Control(main_, id); }
 
   // The picture buttons that show, in tab order.
   std::vector<int> Buttons() const {
@@ -154,9 +123,6 @@ class AccessTest : public testing::Test {
     }
     return {ids::InstallForm::BsmInstall, ids::InstallForm::Exit};
   }
-
-  ui::Process setup_;
-  HWND main_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -217,9 +183,13 @@ TEST_F(AccessTest, NothingOfTheNameIsDrawn) {
     for (const char* text : {"", "WWWWWWWWWWWWWWWWWWWWWWWW"}) {
       ASSERT_TRUE(SendMessageTimeoutA(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text),
                                       SMTO_ABORTIFHUNG, kTimeout, nullptr));
-      RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
-      ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(button) == text; }, kTimeout));
-      Sleep(300);  // its repaint
+      ASSERT_EQ(ui::Text(button), text);
+      // The repaint, done when this returns: the button is sent its WM_PAINT and has handled
+      // it. The round trip after it lets the program go back to its message loop, where it
+      // puts what it painted on the screen.
+      ASSERT_TRUE(RedrawWindow(button, nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN));
+      ASSERT_TRUE(SendMessageTimeoutA(button, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kTimeout, nullptr));
       EXPECT_EQ(Differences(Face(button), named), 0) << "with the text \"" << text << "\"";
     }
   }

@@ -31,9 +31,10 @@ constexpr DWORD kTimeout = 10000;
 constexpr DWORD kAbsenceWait = 3000;
 
 constexpr char kSetupOnCd[] = "\"D:\\setup.exe\"";
-// What the launcher hands the system for drive D: a path relative to that drive's current
-// directory, the CD's root for a program started there.
-constexpr char kDxCommandLine[] = "d:.\\directx\\dxsetup.exe";
+// What the launcher hands the system for drive D: the installer named from the drive's root,
+// quoted, and its folder as the working folder.
+constexpr char kDxProgram[] = "d:\\directx\\dxsetup.exe";
+constexpr char kDxCommandLine[] = "\"d:\\directx\\dxsetup.exe\"";
 constexpr char kDxDirectory[] = "d:\\directx";
 
 std::string Lower(std::string s) {
@@ -123,6 +124,7 @@ class DirectXTest : public testing::Test {
     const auto runs = InstallerRuns();
     ASSERT_EQ(runs.size(), n);
     EXPECT_EQ(Lower(runs.back().cwd), kDxDirectory);
+    EXPECT_EQ(Lower(runs.back().path), kDxProgram);
     EXPECT_EQ(runs.back().commandLine, kDxCommandLine);
   }
 
@@ -250,6 +252,54 @@ TEST_F(DirectXTest, ChosenDriveIsKeptAndADriveWithoutTheInstallerStartsNothing) 
   ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
   ExpectBackAtTheMenu(dialog);
   ExpectInstallerStarted();
+}
+
+// Started from a folder of drive C (a player typed the CD's setup.exe in a prompt there), the
+// program must not take the installer from that folder when drive C is chosen: it starts the
+// one in the "directx" folder at the drive's root, and only that one.
+TEST_F(DirectXTest, TheDrivesCurrentFolderPlaysNoPart) {
+  const std::string planted = "C:\\BsmPrompt\\directx";
+  const std::string rooted = "C:\\directx";
+  const std::string stub = std::string(e2e::kCdRoot) + "directx\\dxsetup.exe";
+  e2e::MakeDirs(planted);
+  e2e::MakeDirs(rooted);
+  // The program goes first: it runs in one of the folders.
+  struct Cleanup {
+    ui::Process& setup;
+    ~Cleanup() {
+      setup.Kill();
+      e2e::RemoveTree("C:\\BsmPrompt");
+      e2e::RemoveTree("C:\\directx");
+    }
+  } cleanup{setup_};
+  ASSERT_TRUE(CopyFileA(stub.c_str(), (planted + "\\dxsetup.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(stub.c_str(), (rooted + "\\dxsetup.exe").c_str(), FALSE));
+
+  setup_ = ui::Process::Start(kSetupOnCd, "C:\\BsmPrompt");
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] {
+        for (HWND w : ui::FindWindows(setup_.Pid())) {
+          if (ui::ClassName(w) == "BsmForm") main_ = w;
+        }
+        return main_ != nullptr;
+      },
+      kStartTimeout));
+  ASSERT_TRUE(e2e::MenuAnswersThePointer(main_, kTimeout));
+  HWND dialog = OpenDialog();
+  HWND combo = ui::Control(dialog, ids::GetCDDrive::DriveComboBox);
+  ui::SelectComboItem(combo, "c:");
+  ASSERT_EQ(ui::ComboText(combo).substr(0, 2), "c:");
+  ui::ClickButton(ui::Control(dialog, ids::GetCDDrive::OKButton));
+  ExpectBackAtTheMenu(dialog);
+
+  ASSERT_TRUE(ui::WaitUntil([] { return !InstallerRuns().empty(); }, kStartTimeout));
+  // Give a second start, had there been one, the time to show.
+  EXPECT_FALSE(ui::WaitUntil([] { return InstallerRuns().size() > 1; }, kAbsenceWait));
+  const auto runs = InstallerRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(Lower(runs[0].path), "c:\\directx\\dxsetup.exe");
+  EXPECT_EQ(Lower(runs[0].cwd), "c:\\directx");
+  EXPECT_EQ(runs[0].commandLine, "\"c:\\directx\\dxsetup.exe\"");
 }
 
 // A drive box showing no drive (its text empty) names nothing to start from.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "directx/getcd_ids.h"
-#include "e2e_support.h"
+#include "e2e_gtest.h"
 #include "e2e_texts.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
@@ -28,13 +28,8 @@ namespace {
 // This process reads and points in the screen's own pixels, as the program draws in them.
 const BOOL kDpiAware = SetProcessDPIAware();
 
-constexpr DWORD kStartTimeout = 30000;
 constexpr DWORD kTimeout = 10000;
 constexpr DWORD kRunTimeout = 120000;
-
-constexpr char kSetupOnCd[] = "D:\\setup.exe";
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kNavy = RGB(0, 0, 128);
 
 // The fonts of the design, by their point size: the dialogs' "MS Sans Serif" 8 points (11
 // pixels at 96 DPI), the menu items' bold "Arial" 20 points (27 pixels).
@@ -86,7 +81,7 @@ struct Row {
                    // button's mark), at 96 DPI
 };
 
-class DpiTest : public testing::Test {
+class DpiTest : public e2e::MenuFixture {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(kDpiAware);
@@ -100,30 +95,16 @@ class DpiTest : public testing::Test {
 
   void SetUp() override {
     dpi_ = ScreenDpi();
-    e2e::CleanMachine();
-    e2e::PutSetupOnCd();
-  }
-
-  void TearDown() override {
-    setup_.Kill();
-    e2e::CleanMachine();
+    MenuFixture::SetUp();
   }
 
   int S(int value) const { return MulDiv(value, dpi_, 96); }
 
   // setup.exe from the CD; returns once the menu answers the pointer.
   void Start() {
-    setup_ = ui::Process::Start(kSetupOnCd, e2e::kCdRoot);
-    main_ = ui::WaitForWindow(kMenuCaption, setup_.Pid(), kStartTimeout);
-    if (!main_) throw std::runtime_error("setup.exe showed no main window");
-    ui::MoveMouseTo(Item(ids::InstallForm::Label3));
-    if (!ui::WaitUntil([&] { return Highlight(Item(ids::InstallForm::Label3)) == "blue"; },
-                       kTimeout)) {
-      throw std::runtime_error("the menu does not answer the pointer");
-    }
+    Launch();
+    WaitForMenuReady();
   }
-
-  HWND Item(int id) const { return ui::Control(main_, id); }
 
   HWND OpenDialog(int item, const char* caption) {
     ui::ClickButton(Item(item));
@@ -132,12 +113,7 @@ class DpiTest : public testing::Test {
     return dialog;
   }
 
-  static std::string Highlight(HWND label) {
-    const bool blue = ui::ContainsColor(label, kBlue);
-    const bool navy = ui::ContainsColor(label, kNavy);
-    if (blue && navy) return "mixed";
-    return blue ? "blue" : navy ? "navy" : "none";
-  }
+  static std::string Highlight(HWND label) { return LabelColour(label); }
 
   // The window's client area and each row's control, against the table at this DPI.
   void ExpectLaidOut(HWND window, int clientWidth, int clientHeight, const std::vector<Row>& rows) {
@@ -176,8 +152,6 @@ class DpiTest : public testing::Test {
   }
 
   int dpi_ = 96;
-  ui::Process setup_;
-  HWND main_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

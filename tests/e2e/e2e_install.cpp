@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e_gtest.h"
+#include "install_walk.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
 #include "core/manifest.h"
@@ -32,11 +33,6 @@ constexpr char kInstallDir[] = "c:\\Program Files\\Bsm\\";
 // A file of the CD that a test hides, to make its copy fail.
 constexpr char kHiddenEntry[] = "ads\\BILL1.PCX";
 
-HWND Need(HWND hwnd, const std::string& what) {
-  if (!hwnd) throw std::runtime_error("no " + what);
-  return hwnd;
-}
-
 ui::MessageBoxInfo NeedBox(DWORD pid, const std::string& what) {
   auto box = ui::WaitForMessageBox(pid, kWaitMs);
   if (!box) throw std::runtime_error("no message box: " + what);
@@ -53,11 +49,11 @@ bool Answer(const ui::MessageBoxInfo& box, int buttonId) {
   return false;
 }
 
-// Where the shell finds a program named without a folder: a link made with the bare name
-// "notepad.exe" reads back with the full path the shell resolved it to.
-std::string ShellResolved(const std::string& program) {
-  char path[MAX_PATH] = "";
-  return SearchPathA(nullptr, program.c_str(), nullptr, MAX_PATH, path, nullptr) ? path : program;
+// The editor in the system folder, by its full path, as the readme links must name it.
+std::string SystemEditor() {
+  char folder[MAX_PATH] = "";
+  GetSystemDirectoryA(folder, MAX_PATH);
+  return std::string(folder) + "\\notepad.exe";
 }
 
 class Install : public ::testing::Test {
@@ -71,7 +67,7 @@ class Install : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const ui::Process& p : processes_) p.Kill();
+    for (const e2e::InstallWalk& walk : walks_) walk.Process().Kill();
     CleanMachine();
     CleanTinyDrive();
   }
@@ -87,45 +83,18 @@ class Install : public ::testing::Test {
         << "the shell never showed the group, or it did not close";
   }
 
-  // setup.exe started from the CD, as autorun or a player starts it; its main window.
-  HWND StartFromCd() {
-    processes_.push_back(ui::Process::Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot));
-    pid_ = processes_.back().Pid();
-    return Need(ui::WaitForWindow(kMenuCaption, pid_, kWaitMs), "main window");
+  // A walk of an install: setup.exe started from the CD, as autorun or a player starts it.
+  e2e::InstallWalk& StartWalk() {
+    walks_.emplace_back(e2e::kCdRoot, kWaitMs);
+    pid_ = walks_.back().Pid();
+    return walks_.back();
   }
-  const ui::Process& Current() const { return processes_.back(); }
-
-  // The first item's click; the destination dialog it opens.
-  HWND OpenDestination(HWND menuWindow) {
-    ui::ClickButton(ui::Control(menuWindow, ids::InstallForm::BsmInstall));
-    return Need(ui::WaitForWindow(kDestinationCaption, pid_, kWaitMs), "destination dialog");
-  }
+  const ui::Process& Current() const { return walks_.back().Process(); }
 
   // OK in the destination dialog; the copy dialog it opens.
-  HWND ConfirmDestination(HWND destination) {
-    ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
-    return Need(ui::WaitForWindow(kCopyCaption, pid_, kWaitMs), "copy dialog");
-  }
-
-  // Waits for the run's end: the copy dialog's OK becomes usable.
-  static void WaitForRunEnd(HWND copyDlg) {
-    HWND done = ui::Control(copyDlg, ids::CopyDlg::DoneBtn);
-    if (!ui::WaitUntil([&] { return ui::IsEnabled(done); }, kWaitMs)) {
-      throw std::runtime_error("the copy dialog's OK never became usable; it reads \"" +
-                               ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)) + "\"");
-    }
-  }
-
-  // Closes the copy dialog with its OK; the menu is back.
-  void CloseCopyDialog(HWND copyDlg) {
-    ui::ClickButton(ui::Control(copyDlg, ids::CopyDlg::DoneBtn));
-    EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
-  }
-
-  // Leaves through the menu's Exit item; the exit code.
-  std::optional<DWORD> ExitFrom(HWND menuWindow) {
-    ui::ClickButton(ui::Control(menuWindow, ids::InstallForm::Exit));
-    return Current().WaitExit(kWaitMs);
+  static HWND ConfirmDestination(e2e::InstallWalk& walk) {
+    walk.Confirm();
+    return walk.WaitForCopyDialog();
   }
 
   // Nothing of an install is on the machine.
@@ -135,7 +104,46 @@ class Install : public ::testing::Test {
     EXPECT_FALSE(e2e::DirExists(e2e::GroupFolder(kIsDemo)));
   }
 
-  std::deque<ui::Process> processes_;
+  // The record's values, with their types, after a run into kInstallDir that copied `copied`
+  // (manifest entries) and nothing else: the system's list shows the installed program's icon,
+  // the version and maker of its version resource, the folder, the kilobytes copied, and offers
+  // neither Modify nor Repair.
+  static void ExpectRecordForCopies(const std::vector<std::string>& copied) {
+    const std::string key = e2e::kProductKey;
+    EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, key),
+              (std::vector<std::string>{"DisplayIcon", "DisplayName", "DisplayVersion",
+                                        "EstimatedSize", "InstallLocation", "NoModify", "NoRepair",
+                                        "Publisher", "UninstallString"}));
+    for (const char* name : {"UninstallString", "DisplayName", "DisplayIcon", "DisplayVersion",
+                             "Publisher", "InstallLocation"}) {
+      EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, key, name), static_cast<DWORD>(REG_SZ)) << name;
+    }
+    for (const char* name : {"EstimatedSize", "NoModify", "NoRepair"}) {
+      EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, key, name), static_cast<DWORD>(REG_DWORD))
+          << name;
+    }
+    const std::string program = std::string(kInstallDir) + "setup.exe";
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "DisplayName"), kDisplayName);
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), program + ",0");
+    const auto version = e2e::VersionText(program, "ProductVersion");
+    const auto maker = e2e::VersionText(program, "CompanyName");
+    ASSERT_TRUE(version && maker) << "the installed setup.exe has no version resource";
+    EXPECT_FALSE(version->empty());
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "DisplayVersion"), *version);
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "Publisher"), *maker);
+    EXPECT_EQ(*maker, "Quillfield Systems");
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, key, "InstallLocation"),
+              "c:\\Program Files\\Bsm");
+    std::int64_t bytes = 0;
+    for (const std::string& entry : copied) bytes += e2e::FileSize(kInstallDir + entry);
+    EXPECT_EQ(e2e::ReadDwordValue(HKEY_LOCAL_MACHINE, key, "EstimatedSize"),
+              static_cast<DWORD>((bytes + 1023) / 1024))
+        << bytes << " bytes copied";
+    EXPECT_EQ(e2e::ReadDwordValue(HKEY_LOCAL_MACHINE, key, "NoModify"), 1u);
+    EXPECT_EQ(e2e::ReadDwordValue(HKEY_LOCAL_MACHINE, key, "NoRepair"), 1u);
+  }
+
+  std::deque<e2e::InstallWalk> walks_;
   DWORD pid_ = 0;
 };
 
@@ -157,8 +165,9 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
   // A read-only file on the CD must arrive with the archive attribute alone.
   MakeReadOnlyOnCd("readme.txt");
 
-  HWND menuWindow = StartFromCd();
-  HWND destination = OpenDestination(menuWindow);
+  e2e::InstallWalk& walk = StartWalk();
+  HWND menuWindow = walk.Menu();
+  HWND destination = walk.OpenDestination();
 
   // The dialog as it first shows: the default path with the lower-case c that choosing drive C
   // in the drive box puts there, drive C selected, the size choice only in the full edition.
@@ -178,8 +187,8 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
     ASSERT_FALSE(ui::IsChecked(full));
   }
 
-  HWND copyDlg = ConfirmDestination(destination);
-  WaitForRunEnd(copyDlg);
+  HWND copyDlg = ConfirmDestination(walk);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
   EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)), 100);
@@ -200,14 +209,12 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
                                                : std::vector<std::string>{"Ads", "Music", "sfx"};
   EXPECT_EQ(e2e::ListDirs(kInstallDir), folders);
 
-  // The record: the quoted uninstall command and the name, nothing else.
-  EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
-            (std::vector<std::string>{"DisplayName", "UninstallString"}));
+  // The record: the quoted uninstall command and the name, what Add/Remove Programs shows
+  // beside them, nothing else.
   EXPECT_EQ(SubkeyCount(HKEY_LOCAL_MACHINE, e2e::kProductKey), 0u);
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"c:\\Program Files\\Bsm\\setup.exe\" /u");
-  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"),
-            kDisplayName);
+  ExpectRecordForCopies(entries);
 
   // The group: four shell links and the internet shortcut, nothing else.
   const std::string group = e2e::GroupFolder(kIsDemo);
@@ -218,8 +225,8 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
   const std::vector<Link> links = {
       {kGameName + ".lnk", std::string(kInstallDir) + "bsmw.exe", "", kGameName},
       {"Uninstall.lnk", std::string(kInstallDir) + "setup.exe", "/u", "Uninstall"},
-      {"readme.lnk", ShellResolved("notepad.exe"), "readme.txt", "Readme"},
-      {"Walk Through.lnk", ShellResolved("notepad.exe"), "walk.txt", "Walk Through"},
+      {"readme.lnk", SystemEditor(), "readme.txt", "Readme"},
+      {"Walk Through.lnk", SystemEditor(), "walk.txt", "Walk Through"},
   };
   for (const Link& want : links) {
     SCOPED_TRACE(want.file);
@@ -234,17 +241,17 @@ TEST_P(WholeInstall, LeavesEveryFileFolderShortcutAndTheRecord) {
             std::string("[InternetShortCut]\r\nURL=") + kMakerWebSite + "\r\n");
 
   // Back at the menu, which keeps its install face until the next start; then Exit ends with 0.
-  CloseCopyDialog(copyDlg);
+  walk.CloseCopyDialog();
   EXPECT_EQ(ui::Text(ui::Control(menuWindow, ids::InstallForm::Label1)), kInstallItem);
   EXPECT_EQ(ui::Text(menuWindow), kMenuCaption);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  EXPECT_EQ(walk.Exit(), 0u);
 
   // The next start finds the record.
-  HWND again = StartFromCd();
-  HWND item = ui::Control(again, ids::InstallForm::Label1);
+  e2e::InstallWalk& again = StartWalk();
+  HWND item = ui::Control(again.Menu(), ids::InstallForm::Label1);
   EXPECT_TRUE(ui::WaitUntil([&] { return ui::Text(item) == kPlayItem; }, kWaitMs))
       << ui::Text(item);
-  EXPECT_EQ(ExitFrom(again), 0u);
+  EXPECT_EQ(again.Exit(), 0u);
 }
 
 std::vector<SetupSize> SizesOfThisEdition() {
@@ -276,8 +283,8 @@ TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
       {"Games\\Bsm", "d:", "dames\\Bsm"},  // the first character goes, whatever it is
       {nullptr, "e:", "eames\\Bsm"},
   };
-  HWND menuWindow = StartFromCd();
-  HWND destination = OpenDestination(menuWindow);
+  e2e::InstallWalk& walk = StartWalk();
+  HWND destination = walk.OpenDestination();
   HWND edit = ui::Control(destination, ids::GetInstallDirs::Destination);
   HWND drives = ui::Control(destination, ids::GetInstallDirs::DriveComboBox);
   for (const Step& s : steps) {
@@ -293,12 +300,12 @@ TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
   const auto question = NeedBox(pid_, "the abort question");
   EXPECT_EQ(question.text, kAbortQuestion);
   ASSERT_TRUE(Answer(question, IDYES));
-  destination = OpenDestination(menuWindow);
+  destination = walk.OpenDestination();
   EXPECT_EQ(ui::Text(edit), "cames\\Bsm");
   EXPECT_EQ(ui::ComboText(drives).substr(0, 2), "c:");
   ui::Close(destination);
   ASSERT_TRUE(Answer(NeedBox(pid_, "the abort question"), IDNO));
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  EXPECT_EQ(walk.Exit(), 0u);
   ExpectNothingInstalled();
 }
 
@@ -308,8 +315,8 @@ TEST_F(Install, DriveBoxReplacesTheFirstLetterOnlyWhenTheDriveChanges) {
 // arrow keys move between the two and choose.
 TEST_F(Install, TabNeverChangesTheSetupSizeAndTheArrowsChooseIt) {
   if (kIsDemo) GTEST_SKIP() << "the demo edition offers no setup size";
-  HWND menuWindow = StartFromCd();
-  HWND destination = OpenDestination(menuWindow);
+  e2e::InstallWalk& walk = StartWalk();
+  HWND destination = walk.OpenDestination();
   namespace id = ids::GetInstallDirs;
   HWND minimum = ui::Control(destination, id::MinimumInstall);
   HWND full = ui::Control(destination, id::FullInstall);
@@ -360,7 +367,7 @@ TEST_F(Install, TabNeverChangesTheSetupSizeAndTheArrowsChooseIt) {
 
   ui::ClickButton(ui::Control(destination, id::Button2));
   ASSERT_TRUE(Answer(NeedBox(pid_, "the abort question"), IDYES));
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  EXPECT_EQ(walk.Exit(), 0u);
   ExpectNothingInstalled();
 }
 
@@ -378,10 +385,11 @@ TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
       {"close box, Yes", true, IDYES},
       {"close box, No", true, IDNO},
   };
-  HWND menuWindow = StartFromCd();
+  e2e::InstallWalk& walk = StartWalk();
+  HWND menuWindow = walk.Menu();
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    HWND destination = OpenDestination(menuWindow);
+    HWND destination = walk.OpenDestination();
     if (way.closeBox) {
       ui::Close(destination);
     } else {
@@ -397,13 +405,14 @@ TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
     for (HWND w : ui::FindWindows(pid_)) EXPECT_NE(ui::Text(w), kCopyCaption);
     ExpectNothingInstalled();
   }
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 // An emptied destination starts no run: a message asks for one and the menu is back.
 TEST_F(Install, EmptyDestinationStartsNoRun) {
-  HWND menuWindow = StartFromCd();
-  HWND destination = OpenDestination(menuWindow);
+  e2e::InstallWalk& walk = StartWalk();
+  HWND menuWindow = walk.Menu();
+  HWND destination = walk.OpenDestination();
   ui::SetEditText(ui::Control(destination, ids::GetInstallDirs::Destination), "");
   ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
   const auto box = NeedBox(pid_, "the missing-destination message");
@@ -417,7 +426,7 @@ TEST_F(Install, EmptyDestinationStartsNoRun) {
     EXPECT_NE(ui::Text(w), kDestinationCaption);
   }
   ExpectNothingInstalled();
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -432,8 +441,10 @@ TEST_F(Install, ClosingTheCopyDialogWhileItCopiesLetsTheRunFinish) {
   GrowOnCd(first, kBig);
   const std::string target = kInstallDir + first;
 
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  e2e::InstallWalk& walk = StartWalk();
+  HWND menuWindow = walk.Menu();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
   HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
   ASSERT_TRUE(ui::WaitUntil([&] { return ui::Text(fileName) == first; }, kWaitMs))
       << "the run never showed its first file";
@@ -449,7 +460,7 @@ TEST_F(Install, ClosingTheCopyDialogWhileItCopiesLetsTheRunFinish) {
   EXPECT_EQ(ListFiles(GroupFolder(kIsDemo)), GroupEntryNames(kIsDemo));
   ExpectGroupWindowClosed();
   EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menuWindow); }, kWaitMs));
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 // A big file late in the list, after a quick burst of small ones: the copy dialog names it
@@ -464,8 +475,9 @@ TEST_F(Install, BigFileAfterManySmallOnesIsNamedWhileItIsCopied) {
   GrowOnCd(big, kBig);
   const std::string target = kInstallDir + big;
 
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
   HWND fileName = ui::Control(copyDlg, ids::CopyDlg::FileName);
   ASSERT_TRUE(ui::WaitUntil([&] { return FileSize(target) >= 0; }, kWaitMs))
       << "the run never began " << big;
@@ -484,12 +496,12 @@ TEST_F(Install, BigFileAfterManySmallOnesIsNamedWhileItIsCopied) {
                                   << otherNames.front() << " (" << otherNames.size() << " of "
                                   << looks << " looks)";
 
-  WaitForRunEnd(copyDlg);
+  walk.WaitForEnd();
   EXPECT_EQ(ListFiles(kInstallDir), OnDisk(entries));
   EXPECT_EQ(FileSize(target), kBig);
   ExpectGroupWindowClosed();
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 // A file that cannot be copied: the Error box with Abort, Retry and Ignore, and what each
@@ -502,8 +514,9 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
   e2e::WriteWholeFile(std::string(kInstallDir) + "CORE.KVD", "an earlier install's");
   HideOnCd(kHiddenEntry);
 
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
   const auto box = NeedBox(pid_, "the copy error");
   EXPECT_EQ(box.caption, kErrorCaption);
   EXPECT_EQ(box.text, CopyErrorText(std::string(kCdRoot) + kHiddenEntry,
@@ -512,7 +525,7 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kHiddenEntry);
   ASSERT_TRUE(Answer(box, IDABORT));
 
-  WaitForRunEnd(copyDlg);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kAborted);
   EXPECT_FALSE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
   // The files copied before the failure and the folders this run made are gone.
@@ -520,14 +533,15 @@ TEST_F(Install, CopyFailureAbortUndoesTheRun) {
   EXPECT_EQ(e2e::ListDirs(kInstallDir), std::vector<std::string>{});
   EXPECT_FALSE(e2e::RecordExists());
   EXPECT_FALSE(e2e::DirExists(e2e::GroupFolder(kIsDemo)));
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 TEST_F(Install, CopyFailureRetryCopiesTheFileOnceItIsBack) {
   HideOnCd(kHiddenEntry);
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
   // Retry while the file is still missing asks again.
   const auto first = NeedBox(pid_, "the copy error");
   ASSERT_TRUE(Answer(first, IDRETRY));
@@ -536,21 +550,22 @@ TEST_F(Install, CopyFailureRetryCopiesTheFileOnceItIsBack) {
   PutBackOnCd(kHiddenEntry);
   ASSERT_TRUE(Answer(second, IDRETRY));
 
-  WaitForRunEnd(copyDlg);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
   EXPECT_TRUE(e2e::ReadWholeFile(std::string(kInstallDir) + kHiddenEntry) ==
               e2e::ReadWholeFile(std::string(e2e::kCdRoot) + kHiddenEntry));
   EXPECT_TRUE(e2e::RecordExists());
   ExpectGroupWindowClosed();
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
   HideOnCd(kHiddenEntry);
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
   ASSERT_TRUE(Answer(NeedBox(pid_, "the copy error"), IDIGNORE));
 
   const auto list = NeedBox(pid_, "the list of files not copied");
@@ -559,7 +574,7 @@ TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
   EXPECT_EQ(list.buttonIds, std::vector<int>{IDOK});
   ASSERT_TRUE(Answer(list, IDOK));
 
-  WaitForRunEnd(copyDlg);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
   EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)), 100);
   // Everything else is there, with the shortcuts and the record, so the player can uninstall.
@@ -567,25 +582,29 @@ TEST_F(Install, CopyFailureIgnoreFinishesIncompleteAndListsTheFile) {
   expected.erase(std::find(expected.begin(), expected.end(), kHiddenEntry));
   EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(expected));
   EXPECT_TRUE(e2e::RecordExists());
+  // The size the system shows is what was copied: without the file left out.
+  ExpectRecordForCopies(expected);
   EXPECT_EQ(e2e::ListFiles(e2e::GroupFolder(kIsDemo)), GroupEntryNames(kIsDemo));
   ExpectGroupWindowClosed();
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 // A second install in the same run of the program starts from the dialog's first look:
 // "Copying:" shown and OK disabled while it copies, as in the first.
 TEST_F(Install, SecondInstallInOneRunLooksLikeTheFirst) {
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
-  WaitForRunEnd(copyDlg);
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
+  walk.WaitForEnd();
   ASSERT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   ExpectGroupWindowClosed();
-  CloseCopyDialog(copyDlg);
+  walk.CloseCopyDialog();
 
   // The copy error holds the second run half-way, where the dialog can be looked at.
   HideOnCd(kHiddenEntry);
-  copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  walk.OpenDestination();
+  copyDlg = ConfirmDestination(walk);
   const auto box = NeedBox(pid_, "the copy error in the second run");
   EXPECT_TRUE(ui::IsVisible(ui::Control(copyDlg, ids::CopyDlg::Label1)));
   EXPECT_FALSE(ui::IsEnabled(ui::Control(copyDlg, ids::CopyDlg::DoneBtn)));
@@ -593,12 +612,12 @@ TEST_F(Install, SecondInstallInOneRunLooksLikeTheFirst) {
   EXPECT_LT(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)), 100);
   PutBackOnCd(kHiddenEntry);
   ASSERT_TRUE(Answer(box, IDRETRY));
-  WaitForRunEnd(copyDlg);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
   ExpectGroupWindowClosed();
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 // Without a "Programs" value in the Shell Folders key the group goes into the Programs folder
@@ -609,9 +628,10 @@ TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
   ASSERT_FALSE(shell.empty());
   e2e::DeleteValue(HKEY_CURRENT_USER, e2e::kShellFoldersKey, "Programs");
 
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
-  WaitForRunEnd(copyDlg);
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
   const std::string group = shell + "\\" + kGameName;
   EXPECT_EQ(e2e::ListFiles(group), GroupEntryNames(kIsDemo)) << group;
@@ -620,8 +640,8 @@ TEST_F(Install, GroupGoesToTheShellsProgramsFolderWhenTheKeyHasNone) {
   EXPECT_EQ(link->target, std::string(kInstallDir) + "setup.exe");
   for (const char* root : {"C:\\", "D:\\"}) EXPECT_FALSE(e2e::DirExists(root + kGameName)) << root;
   ExpectGroupWindowClosed();
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
   e2e::RemoveTree(group);
 }
 
@@ -634,8 +654,9 @@ TEST_F(Install, GroupThatCannotBeMadeStillRecordsTheGame) {
   const std::string group = e2e::GroupFolder(kIsDemo);
   e2e::WriteWholeFile(group, "a file where the group would go");
 
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
   const auto box = NeedBox(pid_, "the error box");
   EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.text, "Cannot create file " + group + "\\" + kInternetShortcutFile + ".");
@@ -643,14 +664,14 @@ TEST_F(Install, GroupThatCannotBeMadeStillRecordsTheGame) {
   EXPECT_TRUE(e2e::RecordExists()) << "the record is written before the error is shown";
   ASSERT_TRUE(Answer(box, IDOK));
 
-  WaitForRunEnd(copyDlg);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
             "\"" + std::string(kInstallDir) + "setup.exe\" /u");
   EXPECT_EQ(e2e::ReadWholeFile(group), "a file where the group would go");
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 // A "Programs" value of the wrong type: the registry's error ends the Start-menu step before
@@ -667,20 +688,21 @@ TEST_F(Install, ProgramsValueOfTheWrongTypeStillRecordsTheGame) {
     }
   } restore{saved};
 
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(OpenDestination(menuWindow));
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  HWND copyDlg = ConfirmDestination(walk);
   const auto box = NeedBox(pid_, "the error box");
   EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.text, kProgramsWrongType);
   EXPECT_TRUE(e2e::RecordExists()) << "the record is written before the error is shown";
   ASSERT_TRUE(Answer(box, IDOK));
 
-  WaitForRunEnd(copyDlg);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kIncomplete);
   EXPECT_EQ(e2e::ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
   EXPECT_FALSE(e2e::DirExists(saved + "\\" + kGameName));
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -695,11 +717,10 @@ class LowSpace : public Install {
   }
 
   // Starts an install into the tiny drive; the low-space message it meets.
-  ui::MessageBoxInfo InstallOntoTinyDrive(HWND menuWindow) {
-    HWND destination = OpenDestination(menuWindow);
-    ui::SetEditText(ui::Control(destination, ids::GetInstallDirs::Destination), dir_);
-    ui::ClickButton(ui::Control(destination, ids::GetInstallDirs::OKButton));
-    copyDlg_ = Need(ui::WaitForWindow(kCopyCaption, pid_, kWaitMs), "copy dialog");
+  ui::MessageBoxInfo InstallOntoTinyDrive(e2e::InstallWalk& walk) {
+    walk.OpenDestination();
+    walk.SetDestination(dir_);
+    copyDlg_ = ConfirmDestination(walk);
     const auto box = NeedBox(pid_, "the low-space message");
     EXPECT_EQ(box.caption, kErrorCaption);
     EXPECT_EQ(box.text, kLowSpaceFullSetup);
@@ -713,8 +734,8 @@ class LowSpace : public Install {
 
 // Cancel ends the program with exit code 1; the folders stay, no file is copied.
 TEST_F(LowSpace, CancelEndsTheProgramWithCode1) {
-  HWND menuWindow = StartFromCd();
-  const auto box = InstallOntoTinyDrive(menuWindow);
+  e2e::InstallWalk& walk = StartWalk();
+  const auto box = InstallOntoTinyDrive(walk);
   Answer(box, IDCANCEL);
   EXPECT_EQ(Current().WaitExit(kWaitMs), 1u);
   EXPECT_EQ(ListDirs(dir_), (std::vector<std::string>{"Ads", "Music", "sfx"}));
@@ -735,8 +756,8 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
   const std::vector<std::string> before(entries.begin(),
                                         std::find(entries.begin(), entries.end(), entry));
 
-  HWND menuWindow = StartFromCd();
-  ASSERT_TRUE(Answer(InstallOntoTinyDrive(menuWindow), IDOK));
+  e2e::InstallWalk& walk = StartWalk();
+  ASSERT_TRUE(Answer(InstallOntoTinyDrive(walk), IDOK));
   const auto box = NeedBox(pid_, "the copy error on a full drive");
   EXPECT_EQ(box.caption, kErrorCaption);
   EXPECT_EQ(box.text, CopyErrorText(kCdRoot + entry, dir_ + "\\" + entry, ERROR_DISK_FULL));
@@ -745,13 +766,13 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
   EXPECT_EQ(ListFiles(dir_), OnDisk(before));
   ASSERT_TRUE(Answer(box, IDABORT));
 
-  WaitForRunEnd(copyDlg_);
+  walk.WaitForEnd();
   EXPECT_EQ(ui::Text(ui::Control(copyDlg_, ids::CopyDlg::FileName)), kAborted);
   EXPECT_FALSE(DirExists(dir_));
   EXPECT_EQ(ListFiles(TinyDriveRoot()), std::vector<std::string>{});
   EXPECT_FALSE(RecordExists());
-  CloseCopyDialog(copyDlg_);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 }  // namespace

@@ -45,62 +45,26 @@ std::string Unquoted(std::string s) {
   return s;
 }
 
-// The first shown form (class "BsmForm") of the process: at start-up, the main window.
-HWND WaitForMainWindow(DWORD pid) {
-  HWND found = nullptr;
-  ui::WaitUntil(
-      [&] {
-        for (HWND w : ui::FindWindows(pid)) {
-          if (ui::ClassName(w) == "BsmForm") {
-            found = w;
-            return true;
-          }
-        }
-        return false;
-      },
-      kStartTimeout);
-  if (!found) throw std::runtime_error("setup.exe showed no main window");
-  return found;
-}
-
-// The window with the keyboard focus in the thread of `window`.
-HWND FocusOf(HWND window) {
-  GUITHREADINFO gui = {};
-  gui.cbSize = sizeof gui;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui)) return nullptr;
-  return gui.hwndFocus;
-}
-
 // "blue" or "navy" when a label's text shows only that colour; "mixed" or "none" otherwise.
 std::string Highlight(HWND label) { return LabelColour(label); }
 
-class MenuTest : public testing::Test {
+class MenuTest : public e2e::MenuFixture {
  protected:
-  void SetUp() override {
-    e2e::CleanMachine();
-    e2e::PutSetupOnCd();
-  }
-
   void TearDown() override {
-    setup_.Kill();
     if (raw_.hProcess) {
       TerminateProcess(raw_.hProcess, 1);
       WaitForSingleObject(raw_.hProcess, kTimeout);
       CloseHandle(raw_.hProcess);
       CloseHandle(raw_.hThread);
     }
-    e2e::CleanMachine();
+    MenuFixture::TearDown();
     e2e::RemoveTree("C:\\Games");
   }
 
   // Starts a setup.exe, its path quoted, with the CD's root as working directory, and waits
   // for its window.
   HWND Start(const std::string& arguments = "", const std::string& program = kSetupOnCd) {
-    std::string commandLine = "\"" + program + "\"";
-    if (!arguments.empty()) commandLine += " " + arguments;
-    setup_ = ui::Process::Start(commandLine, e2e::kCdRoot);
-    main_ = WaitForMainWindow(setup_.Pid());
-    return main_;
+    return Launch(arguments, program);
   }
 
   // Starts `program` with `commandLine` handed over as it is. Wine's CreateProcess, given no
@@ -117,24 +81,13 @@ class MenuTest : public testing::Test {
     return main_;
   }
 
-  HWND Item(int id) const { return ui::Control(main_, id); }
-
-  // The activation has run once the menu answers the pointer: input comes after the posted
-  // activation. Returns with Label3 highlighted.
-  void WaitForMenuReady() {
-    if (!MenuAnswersThePointer(main_, kTimeout))
-      throw std::runtime_error("the menu does not answer the pointer");
-  }
-
   DWORD WaitExit() {
     const auto code = setup_.WaitExit(kTimeout);
     if (!code) throw std::runtime_error("setup.exe did not end");
     return *code;
   }
 
-  ui::Process setup_;
   PROCESS_INFORMATION raw_ = {};
-  HWND main_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -444,6 +397,8 @@ TEST_P(EndingTest, EndsWithCodeZero) {
   GetParam().act(main_);
   // At once and without a question: a question would hold the program up past the wait.
   EXPECT_EQ(WaitExit(), 0u);
+  // The record is written by an install's run alone, never on the way in or out.
+  EXPECT_FALSE(e2e::RecordExists());
 }
 
 const EndingCase kEndings[] = {
@@ -521,11 +476,12 @@ const PlayCase kPlays[] = {
     {"PathWithBlanks", true, "\"C:\\Program Files\\Bsm\\setup.exe\" /u", "C:\\Program Files\\Bsm",
      "C:\\Program Files\\Bsm\\bsmw.exe"},
     // The rule cuts by count, and what is left must end with a separator: "D:\Games\x.exe"
-    // ("D:" once cut) names no directory, so the game is "bsmw.exe" beside the menu.
-    {"CutByCountLeavesNoSeparator", true, "D:\\Games\\x.exe", "", "bsmw.exe"},
-    // No directory at all: "bsmw.exe", found beside the menu on the CD.
-    {"KeyWithoutValues", false, "", "", "bsmw.exe"},
-    {"ShortValue", true, "C:\\x.exe", "", "bsmw.exe"},
+    // ("D:" once cut) names no directory, so there is no game to start. Not even the CD's
+    // "bsmw.exe" beside the menu: a bare name would be looked for along the search path.
+    {"CutByCountLeavesNoSeparator", true, "D:\\Games\\x.exe", "", ""},
+    // No directory at all: likewise nothing.
+    {"KeyWithoutValues", false, "", "", ""},
+    {"ShortValue", true, "C:\\x.exe", "", ""},
     {"GameMissing", true, "\"C:\\Games\\None\\setup.exe\" /u", "", ""},
 };
 
@@ -630,33 +586,7 @@ TEST_F(MenuTest, DestinationDialogIsCentredOverTheMenuAtEveryShowing) {
 
 // What `uninstaller --list` (the Add/Remove list) prints: one "KEY|||NAME" line per entry.
 std::string AddRemoveList() {
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  HANDLE read = nullptr, write = nullptr;
-  if (!CreatePipe(&read, &write, &sa, 0)) throw std::runtime_error("no pipe");
-  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = write;
-  si.hStdError = write;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi = {};
-  std::string commandLine = "uninstaller.exe --list";
-  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-  CloseHandle(write);
-  std::string out;
-  if (started) {
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(read, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-    WaitForSingleObject(pi.hProcess, kTimeout);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  }
-  CloseHandle(read);
-  if (!started) throw std::runtime_error("cannot start uninstaller.exe");
-  return out;
+  return ui::RunForOutput("uninstaller.exe --list", kTimeout, /*withStderr=*/true).out;
 }
 
 TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
@@ -691,8 +621,11 @@ TEST_F(MenuTest, InstallLeavesARecordThatTheNextStartPlaysAndTheSystemLists) {
   EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"),
             kDisplayName);
   EXPECT_EQ(e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName"), DWORD{REG_SZ});
+  // Beside them what the system's list shows (e2e_install checks each value).
   EXPECT_EQ(e2e::ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey),
-            (std::vector<std::string>{"DisplayName", "UninstallString"}));
+            (std::vector<std::string>{"DisplayIcon", "DisplayName", "DisplayVersion",
+                                      "EstimatedSize", "InstallLocation", "NoModify", "NoRepair",
+                                      "Publisher", "UninstallString"}));
   EXPECT_EQ(e2e::SubkeyCount(HKEY_LOCAL_MACHINE, e2e::kProductKey), 0u);
   EXPECT_NE(AddRemoveList().find(std::string("|||") + kDisplayName), std::string::npos);
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "e2e_gtest.h"
+#include "install_walk.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
 #include "core/manifest.h"
@@ -117,6 +118,7 @@ class Reliability : public ::testing::Test {
 
   void TearDown() override {
     for (const ui::Process& p : processes_) p.Kill();
+    for (const e2e::InstallWalk& walk : walks_) walk.Process().Kill();
     e2e::CloseFolderWindows("Desktop");
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
     Clean();
@@ -141,10 +143,14 @@ class Reliability : public ::testing::Test {
 
   // ---- The program.
 
-  // setup.exe started from a CD's root with that root as working directory, as autorun or a
-  // player starts it; its main window.
-  HWND StartFromCd(const std::string& cdRoot = e2e::kCdRoot) {
-    return Start(cdRoot + "setup.exe", cdRoot, kMenuCaption);
+  // A walk of an install: setup.exe started from a CD's root with that root as working
+  // directory, as autorun or a player starts it, or with another folder as working directory.
+  e2e::InstallWalk& StartWalk(const std::string& cdRoot = e2e::kCdRoot,
+                              const std::string& workingDir = "") {
+    walks_.emplace_back(cdRoot, kWaitMs, workingDir);
+    pid_ = walks_.back().Pid();
+    current_ = &walks_.back().Process();
+    return walks_.back();
   }
 
   // The installed copy started with "/u" from the install directory, as the group's
@@ -160,21 +166,21 @@ class Reliability : public ::testing::Test {
   HWND Start(const std::string& commandLine, const std::string& workingDir, const char* caption) {
     processes_.push_back(ui::Process::Start(commandLine, workingDir));
     pid_ = processes_.back().Pid();
+    current_ = &processes_.back();
     HWND w = ui::WaitForWindow(caption, pid_, kWaitMs);
     if (!w)
       throw std::runtime_error(std::string("no window \"") + caption + "\" after " + commandLine);
     return w;
   }
 
-  const ui::Process& Current() const { return processes_.back(); }
+  // The program started last.
+  const ui::Process& Current() const { return *current_; }
 
   // The first item's click; the destination dialog, with `destination` typed into it, confirmed.
-  void ChooseDestination(HWND menu, const std::string& destination) {
-    ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-    HWND dialog = ui::WaitForWindow(kDestinationCaption, pid_, kWaitMs);
-    if (!dialog) throw std::runtime_error("no destination dialog");
-    ui::SetEditText(ui::Control(dialog, ids::GetInstallDirs::Destination), destination);
-    ui::ClickButton(ui::Control(dialog, ids::GetInstallDirs::OKButton));
+  static void ChooseDestination(e2e::InstallWalk& walk, const std::string& destination) {
+    walk.OpenDestination();
+    walk.SetDestination(destination);
+    walk.Confirm();
   }
 
   // The next message box of the program; it must be `want`, and gets its answer.
@@ -199,12 +205,6 @@ class Reliability : public ::testing::Test {
       EXPECT_NE(ui::ClassName(w), "#32770") << "a box is open: " << ui::Text(w);
   }
 
-  HWND CopyDialog() {
-    HWND dlg = ui::WaitForWindow(kCopyCaption, pid_, kWaitMs);
-    if (!dlg) throw std::runtime_error("no copy dialog");
-    return dlg;
-  }
-
   // Waits for the run's end (the copy dialog's OK usable) and returns the dialog's closing text.
   static std::string RunEnd(HWND copyDlg) {
     HWND done = ui::Control(copyDlg, ids::CopyDlg::DoneBtn);
@@ -223,43 +223,21 @@ class Reliability : public ::testing::Test {
         << "the shell never showed the group, or it did not close";
   }
 
-  static void CloseCopyDialog(HWND copyDlg) {
-    ui::ClickButton(ui::Control(copyDlg, ids::CopyDlg::DoneBtn));
-    EXPECT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
-  }
-
-  // Leaves through the menu's Exit item; the exit code.
-  std::optional<DWORD> ExitFrom(HWND menu) {
-    EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs))
-        << "the menu is still disabled";
-    ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
-    return Current().WaitExit(kWaitMs);
-  }
-
   // A whole install from the sample CD into `dir` (as typed), answered by nothing but OK.
   void InstallThrough(const std::string& typed, const std::string& cdRoot = e2e::kCdRoot) {
-    HWND menu = StartFromCd(cdRoot);
-    ChooseDestination(menu, typed);
-    HWND copyDlg = CopyDialog();
-    ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
-    CloseCopyDialog(copyDlg);
-    ASSERT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+    e2e::InstallWalk& walk = StartWalk(cdRoot);
+    ChooseDestination(walk, typed);
+    ASSERT_EQ(RunEnd(walk.WaitForCopyDialog()), kSucceeded);
+    walk.CloseCopyDialog();
+    ASSERT_EQ(walk.Exit(), 0u);
     CloseGroupWindow();
   }
 
   // The uninstall from the installed copy; the text of its closing message.
   std::string UninstallFrom(const std::string& dir) {
-    HWND menu = StartUninstall(dir);
-    ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-    const auto box = ui::WaitForMessageBox(pid_, kRunMs);
-    if (!box) {
-      ADD_FAILURE() << "no message after the uninstall";
-      return {};
-    }
-    EXPECT_EQ(box->caption, kAppTitle);
-    EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
-    EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
-    return box->text;
+    const std::string text = e2e::UninstallIn(StartUninstall(dir), kRunMs);
+    EXPECT_EQ(Current().WaitExit(kWaitMs), std::optional<DWORD>(0));
+    return text;
   }
 
   // ---- What is on the machine.
@@ -292,7 +270,7 @@ class Reliability : public ::testing::Test {
     }
     EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
               Quoted(dir));
-    EXPECT_EQ(e2e::ListFiles(Group()).size(), 5u);
+    EXPECT_EQ(e2e::ListFiles(Group()), GroupEntryNames(true));
   }
 
   // The private CD holds what it held at the start, and nothing more.
@@ -303,6 +281,8 @@ class Reliability : public ::testing::Test {
   }
 
   std::deque<ui::Process> processes_;
+  std::deque<e2e::InstallWalk> walks_;
+  const ui::Process* current_ = nullptr;
   DWORD pid_ = 0;
   std::vector<std::string> privateCdBefore_;
   std::vector<std::function<void()>> undo_;
@@ -338,18 +318,23 @@ TEST_P(Destination, EndsAsThePlayerExpects) {
   ASSERT_TRUE(HavePrivateCd()) << "no private CD R: (tests/e2e/reliability_drives.sh up)";
   if (c.before) c.before();
   const std::string typed = c.typed();
+  // A refusal makes nothing: whatever the system would make of the typed name (a folder of
+  // the part before the character, or one whose name carries it), it would show at C:'s root.
+  const std::vector<std::string> rootDirs = e2e::ListDirs("C:\\");
+  const std::vector<std::string> rootFiles = e2e::ListFilesHere("C:\\");
 
-  HWND menu = StartFromCd(kPrivateCd);
-  ChooseDestination(menu, typed);
+  e2e::InstallWalk& walk = StartWalk(kPrivateCd);
+  HWND menu = walk.Menu();
+  ChooseDestination(walk, typed);
   MeetAll(c.boxes ? c.boxes() : std::vector<Box>{});
   if (HasFatalFailure()) return;
   if (c.closing) {
-    HWND copyDlg = CopyDialog();
+    HWND copyDlg = walk.WaitForCopyDialog();
     EXPECT_EQ(RunEnd(copyDlg), c.closing);
     EXPECT_EQ(ui::ProgressPos(ui::Control(copyDlg, ids::CopyDlg::ProgressBar)) == 100,
               std::string(c.closing) != kAborted);
     ExpectNoBox();
-    CloseCopyDialog(copyDlg);
+    walk.CloseCopyDialog();
     if (std::string(c.closing) != kAborted) CloseGroupWindow();
   } else {
     EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs));
@@ -357,8 +342,10 @@ TEST_P(Destination, EndsAsThePlayerExpects) {
       EXPECT_NE(ui::Text(w), kCopyCaption);
       EXPECT_NE(ui::Text(w), kDestinationCaption);
     }
+    EXPECT_EQ(e2e::ListDirs("C:\\"), rootDirs);
+    EXPECT_EQ(e2e::ListFilesHere("C:\\"), rootFiles);
   }
-  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  EXPECT_EQ(walk.Exit(), 0u);
 
   if (!c.installDir.empty()) ExpectInstalled(c.installDir, Entries());
   ExpectRecordAndGroup(c.installDir);
@@ -372,15 +359,39 @@ const std::string kFirstOnCd = std::string(kPrivateCd) + kFirst;
 INSTANTIATE_TEST_SUITE_P(
     Typed, Destination,
     ::testing::Values(
-        // The root of drive C (three characters): the game's files and folders go into the
-        // root, as asked, and the record names it (its uninstall: the test
-        // DriveRootInstallUninstallsOnlyTheGame).
-        DestinationCase{"DriveRoot", [] { return std::string("c:\\"); }, nullptr, nullptr,
-                        kSucceeded, "c:\\",
+        // The root of drive C: the game's files would lie loose among the drive's own, and its
+        // uninstall would have to delete there. Refused before anything is made.
+        DestinationCase{"DriveRoot", [] { return std::string("c:\\"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kNotADriveRoot, IDOK}};
+                        },
+                        nullptr, "",
                         [] {
                           for (const char* d : {"C:\\Ads", "C:\\Music", "C:\\sfx"})
-                            EXPECT_TRUE(DirExists(d)) << d;
+                            EXPECT_FALSE(DirExists(d)) << d;
                         }},
+        // Names the system would read otherwise than the player: a step up, a device, a
+        // folder name whose trailing dot the system drops. Each refused with its own message
+        // before anything is made.
+        DestinationCase{"StepUp", [] { return std::string("c:\\Games\\..\\Bsm"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kNoDotSteps, IDOK}};
+                        },
+                        nullptr, "",
+                        [] {
+                          EXPECT_FALSE(DirExists("c:\\Games"));
+                          EXPECT_FALSE(DirExists("c:\\Bsm"));
+                        }},
+        DestinationCase{"DeviceName", [] { return std::string("c:\\Games\\com1.Bsm"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kNoDeviceNames, IDOK}};
+                        },
+                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\Games")); }},
+        DestinationCase{"NameEndingInADot", [] { return std::string("c:\\Games.\\Bsm"); }, nullptr,
+                        [] {
+                          return std::vector<Box>{{"Error", kNoTrailingDotOrBlank, IDOK}};
+                        },
+                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\Games")); }},
         // Four characters: the folder is made and gets its backslash.
         DestinationCase{"FourCharacters", [] { return std::string("c:\\X"); }, nullptr, nullptr,
                         kSucceeded, "c:\\X\\", nullptr},
@@ -421,13 +432,13 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         kAborted, "", [] { EXPECT_FALSE(DirExists("C:\\LongPath")); }},
         // Characters the system refuses in names: refused with a message before anything is
-        // made. A '"' would also end the record's quoted path and point a later uninstall at
-        // another folder; a ':' past the drive names a stream of a file.
+        // made (C:'s root is as it was). A '"' would also end the record's quoted path and point a
+        // later uninstall at another folder; a ':' past the drive names a stream of a file.
         DestinationCase{"RefusedCharacter", [] { return std::string("c:\\a|b"); }, nullptr,
                         [] {
                           return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}};
                         },
-                        nullptr, "", [] { EXPECT_FALSE(DirExists("c:\\a")); }},
+                        nullptr, "", nullptr},
         DestinationCase{"DoubleQuote", [] { return std::string("c:\\Games\\Bsm\" c:\\Bsm\\x"); },
                         nullptr,
                         [] {
@@ -442,8 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                           return std::vector<Box>{{"Error", kRefusedCharacters, IDOK}};
                         },
-                        nullptr, "",
-                        [] { EXPECT_FALSE(DirExists("c:\\Games") || FileExists("c:\\Games")); }},
+                        nullptr, "", nullptr},
         // Raw and device paths, which the system takes past its ordinary handling of names.
         DestinationCase{"RawPath", [] { return std::string("\\\\?\\c:\\Bsm"); }, nullptr,
                         [] {
@@ -511,25 +521,6 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-// The uninstall of a game installed into the root of drive C removes the game's files and
-// folders there and nothing else of the drive: a file of the player's there stays, and the
-// root holds the files and folders it held before, and the running setup.exe.
-TEST_F(Reliability, DriveRootInstallUninstallsOnlyTheGame) {
-  e2e::WriteWholeFile(kPlayersRootFile, "the player's notes");
-  const std::vector<std::string> rootFoldersBefore = e2e::ListDirs("C:\\");
-  std::vector<std::string> rootFilesAfter = e2e::ListFilesHere("C:\\");
-  rootFilesAfter.push_back("setup.exe");
-  std::sort(rootFilesAfter.begin(), rootFilesAfter.end());
-  InstallThrough("c:\\");
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(UninstallFrom("c:\\"), kComplete);
-  for (const std::string& e : Entries()) EXPECT_EQ(FileExists("C:\\" + e), e == "setup.exe") << e;
-  EXPECT_EQ(e2e::ListDirs("C:\\"), rootFoldersBefore);
-  EXPECT_EQ(e2e::ListFilesHere("C:\\"), rootFilesAfter);
-  EXPECT_EQ(e2e::ReadWholeFile(kPlayersRootFile), "the player's notes");
-  ExpectRecordAndGroup("");
-}
-
 // A game installed into a destination typed with forward slashes uninstalls like its backslash
 // twin: the game's files go, the player's stay.
 TEST_F(Reliability, ForwardSlashInstallUninstallsLikeItsBackslashTwin) {
@@ -551,14 +542,14 @@ TEST_F(Reliability, StartedFromAnotherFolderReadsTheCdBesideIt) {
   // The working directory holds a file of a manifest name, which must not be taken.
   e2e::MakeDirs("C:\\X");
   e2e::WriteWholeFile("C:\\X\\" + kFirst, "not the game's");
-  HWND menu = Start(std::string(kPrivateCd) + "setup.exe", "C:\\X", kMenuCaption);
-  ChooseDestination(menu, NoSlash(kDefaultDir));
-  HWND copyDlg = CopyDialog();
+  e2e::InstallWalk& walk = StartWalk(kPrivateCd, "C:\\X");
+  ChooseDestination(walk, NoSlash(kDefaultDir));
+  HWND copyDlg = walk.WaitForCopyDialog();
   ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
   ExpectNoBox();
-  CloseCopyDialog(copyDlg);
+  walk.CloseCopyDialog();
   CloseGroupWindow();
-  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  EXPECT_EQ(walk.Exit(), 0u);
   ExpectInstalled(kDefaultDir, Entries());
   ExpectRecordAndGroup(kDefaultDir);
 }
@@ -577,9 +568,9 @@ TEST_F(Reliability, ALongListOfFilesLeftOutFitsTheScreen) {
   }
   ASSERT_GT(left.size(), 20u);
 
-  HWND menu = StartFromCd();
-  ChooseDestination(menu, NoSlash(dir));
-  HWND copyDlg = CopyDialog();
+  e2e::InstallWalk& walk = StartWalk();
+  ChooseDestination(walk, NoSlash(dir));
+  HWND copyDlg = walk.WaitForCopyDialog();
   size_t ignored = 0;
   std::optional<ui::MessageBoxInfo> box;
   while ((box = ui::WaitForMessageBox(pid_, kRunMs)) && box->caption == "Error") {
@@ -597,9 +588,9 @@ TEST_F(Reliability, ALongListOfFilesLeftOutFitsTheScreen) {
   EXPECT_LE(ok.bottom, GetSystemMetrics(SM_CYSCREEN));
   ASSERT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
   EXPECT_EQ(RunEnd(copyDlg), kIncomplete);
-  CloseCopyDialog(copyDlg);
+  walk.CloseCopyDialog();
   CloseGroupWindow();
-  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  EXPECT_EQ(walk.Exit(), 0u);
   ExpectRecordAndGroup(dir);
   for (const char* sub : {"Ads", "Music", "sfx"})
     EXPECT_EQ(e2e::ReadWholeFile(dir + sub), "the player's file");
@@ -652,16 +643,16 @@ TEST_P(CdEntry, EndsAsThePlayerExpects) {
   if (HasFatalFailure()) return;
   const std::string target = kDefaultDir + std::string(c.entry);
 
-  HWND menu = StartFromCd(kPrivateCd);
-  ChooseDestination(menu, NoSlash(kDefaultDir));
-  HWND copyDlg = CopyDialog();
+  e2e::InstallWalk& walk = StartWalk(kPrivateCd);
+  ChooseDestination(walk, NoSlash(kDefaultDir));
+  HWND copyDlg = walk.WaitForCopyDialog();
   MeetAll(c.boxes ? c.boxes() : std::vector<Box>{});
   if (HasFatalFailure()) return;
   EXPECT_EQ(RunEnd(copyDlg), c.closing);
   ExpectNoBox();
-  CloseCopyDialog(copyDlg);
+  walk.CloseCopyDialog();
   if (c.installed) CloseGroupWindow();
-  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  EXPECT_EQ(walk.Exit(), 0u);
 
   if (!c.installed) {
     EXPECT_FALSE(DirExists(kDefaultDir));
@@ -747,9 +738,9 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
   const std::vector<std::string> noRoomEach = EntriesWithoutRoom(Entries(), room, cluster, true);
   ASSERT_EQ(noRoom.size(), 1u) << "the whole game fits into " << kSmallFolder;
 
-  HWND menu = StartFromCd();
-  ChooseDestination(menu, NoSlash(dir));
-  HWND copyDlg = CopyDialog();
+  e2e::InstallWalk& walk = StartWalk();
+  ChooseDestination(walk, NoSlash(dir));
+  HWND copyDlg = walk.WaitForCopyDialog();
 
   // The box that names `entry` as the file that did not fit; that file has left nothing behind.
   auto diskFullBox = [&](const std::string& entry) -> std::optional<ui::MessageBoxInfo> {
@@ -772,7 +763,7 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
       ASSERT_TRUE(ui::AnswerMessageBox(*first, IDRETRY, kWaitMs));
       EXPECT_EQ(RunEnd(copyDlg), kSucceeded);
       ExpectNoBox();
-      CloseCopyDialog(copyDlg);
+      walk.CloseCopyDialog();
       CloseGroupWindow();
       ExpectInstalled(dir, Entries());
       ExpectRecordAndGroup(dir);
@@ -796,7 +787,7 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
       ASSERT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
       EXPECT_EQ(RunEnd(copyDlg), kIncomplete);
       ExpectNoBox();
-      CloseCopyDialog(copyDlg);
+      walk.CloseCopyDialog();
       CloseGroupWindow();
       ExpectInstalled(dir, EntriesWithout(noRoomEach));
       ExpectRecordAndGroup(dir);
@@ -807,7 +798,7 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
       ASSERT_TRUE(ui::AnswerMessageBox(*first, IDABORT, kWaitMs));
       EXPECT_EQ(RunEnd(copyDlg), kAborted);
       ExpectNoBox();
-      CloseCopyDialog(copyDlg);
+      walk.CloseCopyDialog();
       // Nothing of this run: the drive holds the test's file alone.
       EXPECT_EQ(e2e::ListFiles(kSmallFolder), std::vector<std::string>{"filler.bin"});
       EXPECT_TRUE(e2e::ListDirs(kSmallFolder).empty());
@@ -815,7 +806,7 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
       break;
     }
   }
-  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  EXPECT_EQ(walk.Exit(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -856,7 +847,8 @@ TEST_P(Record, EndsAsThePlayerExpects) {
   const std::vector<std::string> installed = e2e::ListFiles(kDefaultDir);
 
   // The CD's menu: the record counts as an installation, so the first item plays.
-  HWND menu = StartFromCd();
+  e2e::InstallWalk& walk = StartWalk();
+  HWND menu = walk.Menu();
   if (c.startBox) Meet({kAppTitle, c.startBox, IDOK});
   EXPECT_TRUE(ui::WaitUntil(
       [&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kPlayItem; }, kWaitMs));
@@ -888,9 +880,9 @@ TEST_P(Record, EndsAsThePlayerExpects) {
     Meet({kAppTitle, kWrongType, IDOK});
     HWND again = ui::WaitForWindow(kMenuCaption, pid_, kWaitMs);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(ExitFrom(again), std::optional<DWORD>(0));
+    EXPECT_EQ(e2e::ExitMenu(again, kWaitMs), std::optional<DWORD>(0));
     EXPECT_TRUE(e2e::RecordExists());
-    EXPECT_EQ(e2e::ListFiles(Group()).size(), 5u);
+    EXPECT_EQ(e2e::ListFiles(Group()), GroupEntryNames(true));
   }
   EXPECT_EQ(e2e::ListFiles(kDefaultDir),
             c.filesGo ? std::vector<std::string>{"setup.exe"} : installed);
@@ -920,12 +912,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           1);
                    },
                    kWrongType, "", nullptr, false},
-        // Empty, or shorter than 12 characters: no directory. Play hands the shell "bsmw.exe"
-        // alone, which it finds beside the program (the CD's own copy); the uninstall removes
-        // no file and says so.
-        RecordCase{"Empty", [] { SetUninstallString(""); }, nullptr, "\"bsmw.exe\"", kFilesNotFound,
-                   false},
-        RecordCase{"ShorterThan12", [] { SetUninstallString("setup /u"); }, nullptr, "\"bsmw.exe\"",
+        // Empty, or shorter than 12 characters: no directory. Play starts nothing, not even
+        // the CD's own "bsmw.exe" beside the program, which a bare name would find; the
+        // uninstall removes no file and says so.
+        RecordCase{"Empty", [] { SetUninstallString(""); }, nullptr, "", kFilesNotFound, false},
+        RecordCase{"ShorterThan12", [] { SetUninstallString("setup /u"); }, nullptr, "",
                    kFilesNotFound, false},
         // A directory that is not there (the player moved the game): Play starts nothing and
         // the menu ends all the same; the uninstall finds no files there and says so; the
@@ -947,7 +938,7 @@ TEST_F(Reliability, NoProgramsValueUsesTheShellsProgramsFolder) {
   InstallThrough(NoSlash(kDefaultDir));
   if (HasFatalFailure()) return;
   ExpectInstalled(kDefaultDir, Entries());
-  EXPECT_EQ(e2e::ListFiles(group).size(), 5u) << group;
+  EXPECT_EQ(e2e::ListFiles(group), GroupEntryNames(true)) << group;
   EXPECT_FALSE(DirExists("D:\\Brassmoor Demo"));
   EXPECT_FALSE(DirExists("C:\\Brassmoor Demo"));
 
@@ -966,18 +957,18 @@ TEST_F(Reliability, NoProgramsValueUsesTheShellsProgramsFolder) {
 // its dialog can be read while it works.
 TEST_F(Reliability, TwoInstallsInOneRun) {
   ASSERT_TRUE(HavePrivateCd()) << "no private CD R:";
-  HWND menu = StartFromCd(kPrivateCd);
-  ChooseDestination(menu, NoSlash(kDefaultDir));
-  HWND copyDlg = CopyDialog();
+  e2e::InstallWalk& walk = StartWalk(kPrivateCd);
+  ChooseDestination(walk, NoSlash(kDefaultDir));
+  HWND copyDlg = walk.WaitForCopyDialog();
   ASSERT_EQ(RunEnd(copyDlg), kSucceeded);
-  CloseCopyDialog(copyDlg);
+  walk.CloseCopyDialog();
   CloseGroupWindow();
 
   const std::string held = std::string(kPrivateCd) + kMissingEntry;
   ASSERT_TRUE(MoveFileA(held.c_str(), (held + ".away").c_str()));
   undo_.push_back([held] { MoveFileA((held + ".away").c_str(), held.c_str()); });
-  ChooseDestination(menu, "c:\\X");
-  copyDlg = CopyDialog();
+  ChooseDestination(walk, "c:\\X");
+  copyDlg = walk.WaitForCopyDialog();
   const auto box = ui::WaitForMessageBox(pid_, kRunMs);
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->text, CopyError(held, "c:\\X\\" + kMissingEntry, ERROR_FILE_NOT_FOUND, 0).text);
@@ -989,9 +980,9 @@ TEST_F(Reliability, TwoInstallsInOneRun) {
   ASSERT_TRUE(ui::AnswerMessageBox(*box, IDRETRY, kWaitMs));
   EXPECT_EQ(RunEnd(copyDlg), kSucceeded);
   ExpectNoBox();
-  CloseCopyDialog(copyDlg);
+  walk.CloseCopyDialog();
   CloseGroupWindow();
-  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  EXPECT_EQ(walk.Exit(), 0u);
 
   ExpectInstalled(kDefaultDir, Entries());
   ExpectInstalled("c:\\X\\", Entries());
@@ -1028,7 +1019,7 @@ TEST_F(Reliability, UninstallStartedTwice) {
             0)
       << "the click is still being handled: a message box?";
   ExpectNoBox();
-  EXPECT_EQ(ExitFrom(menu), std::optional<DWORD>(0));
+  EXPECT_EQ(e2e::ExitMenu(menu, kWaitMs), std::optional<DWORD>(0));
   EXPECT_EQ(e2e::ListFiles(kDefaultDir), std::vector<std::string>{"setup.exe"});
   ExpectRecordAndGroup("");
 }

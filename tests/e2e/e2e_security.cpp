@@ -23,10 +23,8 @@
 
 #include "e2e_support.h"
 #include "e2e_texts.h"
-#include "install/filecopy_ids.h"
-#include "install/installdir_ids.h"
 #include "core/manifest.h"
-#include "menu/install_ids.h"
+#include "install_walk.h"
 #include "tools/planted_dll/planted_dll.h"
 #include "tools/uidriver/uidriver.h"
 
@@ -181,6 +179,7 @@ class Security : public ::testing::Test {
 
   void TearDown() override {
     for (const ui::Process& p : processes_) p.Kill();
+    for (const e2e::InstallWalk& walk : walks_) walk.Process().Kill();
     for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
     e2e::CleanMachine();
     DeleteFileA(kPlantedDllLog);
@@ -234,16 +233,15 @@ class Security : public ::testing::Test {
 
   // A whole install from the sample CD into `dir` (ending with "\"), answered by nothing but OK.
   void InstallInto(const std::string& dir) {
-    HWND menu = Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot, kMenuCaption);
-    ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-    HWND dialog = ui::WaitForWindow(kDestinationCaption, pid_, kWaitMs);
-    ASSERT_NE(dialog, nullptr) << "no destination dialog";
-    ui::SetEditText(ui::Control(dialog, ids::GetInstallDirs::Destination), NoSlash(dir));
-    ui::ClickButton(ui::Control(dialog, ids::GetInstallDirs::OKButton));
-    HWND copyDlg = ui::WaitForWindow(kCopyCaption, pid_, kWaitMs);
-    ASSERT_NE(copyDlg, nullptr) << "no copy dialog";
+    walks_.emplace_back(e2e::kCdRoot, kWaitMs);
+    e2e::InstallWalk& walk = walks_.back();
+    pid_ = walk.Pid();
+    walk.OpenDestination();
+    walk.SetDestination(NoSlash(dir));
+    walk.Confirm();
+    walk.WaitForCopyDialog();
     // The run ends with OK usable, or stops at a message, which no row expects.
-    HWND done = ui::Control(copyDlg, ids::CopyDlg::DoneBtn);
+    HWND done = walk.DoneButton();
     std::optional<ui::MessageBoxInfo> box;
     ASSERT_TRUE(ui::WaitUntil(
         [&] {
@@ -253,36 +251,10 @@ class Security : public ::testing::Test {
         kRunMs))
         << "the run never ended";
     ASSERT_FALSE(box) << "the run stopped at \"" << box->caption << "\": " << box->text;
-    ASSERT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kSucceeded);
-    ui::ClickButton(done);
-    ASSERT_TRUE(ui::WaitForWindowGone(copyDlg, kWaitMs));
-    ExitFrom(menu);
+    ASSERT_EQ(walk.CopyDialogText(), kSucceeded);
+    walk.CloseCopyDialog();
+    EXPECT_EQ(walk.Exit(), 0u);
     CloseGroupWindow();
-  }
-
-  // The uninstall run in the installed copy's menu window `menu`; the text of its closing
-  // message.
-  std::string UninstallIn(HWND menu) {
-    EXPECT_TRUE(ui::WaitUntil(
-        [&] { return ui::Text(ui::Control(menu, ids::InstallForm::Label1)) == kUninstallItem; },
-        kWaitMs));
-    ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-    const auto box = ui::WaitForMessageBox(pid_, kRunMs);
-    if (!box) {
-      ADD_FAILURE() << "no message after the uninstall";
-      return {};
-    }
-    EXPECT_EQ(box->caption, kAppTitle);
-    EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
-    ExitFrom(menu);
-    return box->text;
-  }
-
-  void ExitFrom(HWND menu) {
-    EXPECT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(menu); }, kWaitMs))
-        << "the menu is still disabled";
-    ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
-    ASSERT_TRUE(ui::WaitForWindowGone(menu, kWaitMs));
   }
 
   // The shell's window on the new group, opened by the run: closed, so that none is left behind.
@@ -296,6 +268,7 @@ class Security : public ::testing::Test {
   }
 
   std::deque<ui::Process> processes_;
+  std::deque<e2e::InstallWalk> walks_;
   DWORD pid_ = 0;
   std::vector<std::function<void()>> undo_;
 };
@@ -331,7 +304,7 @@ TEST_F(Security, UninstallLoadsNoDllPlantedBesideTheInstalledCopy) {
   // The uninstall as the group's shortcut starts it: the installed copy, from its folder, "/u".
   HWND menu =
       Start("\"" + std::string(kDefaultDir) + "setup.exe\" /u", kDefaultDir, kUninstallCaption);
-  EXPECT_EQ(UninstallIn(menu), kUninstallComplete);
+  EXPECT_EQ(e2e::UninstallIn(menu, kRunMs), kUninstallComplete);
   ASSERT_EQ(processes_.back().WaitExit(kWaitMs), std::optional<DWORD>(0));
 
   EXPECT_EQ(e2e::ReadWholeFile(kPlantedDllLog), "") << "setup.exe loaded the planted mpr.dll";
@@ -437,7 +410,7 @@ TEST_P(Names, InstallPlayAndUninstallKeepEveryNameWhole) {
   HWND menu = ui::WaitForWindow(kUninstallCaption, 0, kWaitMs);
   ASSERT_NE(menu, nullptr) << "the installed copy never showed its uninstall menu";
   pid_ = ui::WindowPid(menu);
-  EXPECT_EQ(UninstallIn(menu), kUninstallComplete);
+  EXPECT_EQ(e2e::UninstallIn(menu, kRunMs), kUninstallComplete);
 
   EXPECT_FALSE(e2e::RecordExists());
   EXPECT_FALSE(e2e::DirExists(group));

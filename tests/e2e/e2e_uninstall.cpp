@@ -14,6 +14,7 @@
 
 #include "e2e_gtest.h"
 #include "core/manifest.h"
+#include "install_walk.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
@@ -30,6 +31,8 @@ using e2e::kUninstallCaption;
 using e2e::kUninstallItem;
 
 constexpr DWORD kWaitMs = 30000;
+// An install copies about 30 MB; under Wine on a busy machine that can take a while.
+constexpr DWORD kRunMs = 120000;
 
 constexpr char kComplete[] = "Uninstall complete";
 const char* const kNotFound = e2e::kFilesNotFound;
@@ -132,6 +135,7 @@ class Uninstall : public ::testing::Test {
 
   void TearDown() override {
     for (const ui::Process& p : processes_) p.Kill();
+    for (const e2e::InstallWalk& walk : walks_) walk.Process().Kill();
     Clean();
   }
 
@@ -195,13 +199,8 @@ class Uninstall : public ::testing::Test {
     }
   }
 
-  // Leaves through the menu's Exit item and returns the exit code.
-  static std::optional<DWORD> ExitFrom(HWND menu, const ui::Process& p) {
-    ui::ClickButton(ui::Control(menu, ids::InstallForm::Exit));
-    return p.WaitExit(kWaitMs);
-  }
-
   std::deque<ui::Process> processes_;  // a deque keeps references to them valid
+  std::deque<e2e::InstallWalk> walks_;
 };
 
 // The whole run from the installed copy: the game's files and folders, the record and the
@@ -230,7 +229,7 @@ TEST_F(Uninstall, FromTheInstalledCopyRemovesTheGameAndKeepsThePlayersFiles) {
   ClickFindsNothing(menu);
   EXPECT_TRUE(FileExists(std::string(kDefaultDir) + "core.kvd"));
 
-  EXPECT_EQ(ExitFrom(menu, processes_.back()), std::optional<DWORD>(0));
+  EXPECT_EQ(e2e::ExitMenu(menu, kWaitMs), std::optional<DWORD>(0));
 }
 
 // The first process still running that `parent` started, or 0.
@@ -473,6 +472,75 @@ INSTANTIATE_TEST_SUITE_P(Values, UninstallRecordWithoutDirectory,
                                            // C:\Decoy\sfx is no directory of the game's.
                                            "C:\\Decoy\\sfxsetup.exe /u"));
 
+// A record that names a folder no install can have made: the uninstall, which runs with
+// administrator rights, refuses it with a message and removes nothing. The record and the group
+// stay for the player to see to. The game lies in kPlainDir and the root of drive C holds files
+// named like the game's: whichever folder the record leads to, every file stays.
+struct RefusedRecordCase {
+  const char* name;
+  const char* recordedDir;  // the install directory the record names
+};
+
+void PrintTo(const RefusedRecordCase& c, std::ostream* os) { *os << c.name; }
+
+class UninstallRefusedRecord : public Uninstall,
+                               public ::testing::WithParamInterface<RefusedRecordCase> {};
+
+TEST_P(UninstallRefusedRecord, RemovesNothingAndKeepsTheRecord) {
+  const RefusedRecordCase& c = GetParam();
+  PlantInstall(kPlainDir, Quoted(kPlainDir));
+  if (HasFatalFailure()) return;
+  for (const char* sub : {"ads", "Music", "sfx"})
+    CreateDirectoryA((std::string(kDriveRoot) + sub).c_str(), nullptr);
+  for (const char* entry : kDecoyEntries)
+    e2e::WriteWholeFile(kDriveRoot + std::string(entry), "not the game's");
+  const std::string record = Quoted(c.recordedDir);
+  WriteRecord(record);
+  const std::vector<std::string> gameBefore = e2e::ListFiles(kPlainDir);
+  const std::vector<std::string> groupBefore = e2e::ListFiles(GroupFolder());
+
+  HWND menu = StartUninstall(kPlainDir);
+  ASSERT_NE(menu, nullptr);
+  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
+  const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), kWaitMs);
+  ASSERT_TRUE(box.has_value()) << "no message";
+  EXPECT_EQ(box->caption, "Error");
+  EXPECT_EQ(box->text, e2e::RefusedRecord(c.recordedDir));
+  EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+  EXPECT_TRUE(ShowsIcon(box->hwnd));
+  EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
+  // No second message: nothing else was done.
+  EXPECT_FALSE(ui::WaitForMessageBox(ui::WindowPid(menu), 1000).has_value());
+
+  EXPECT_EQ(e2e::ListFiles(kPlainDir), gameBefore);
+  for (const char* entry : kDecoyEntries) {
+    EXPECT_EQ(e2e::ReadWholeFile(kDriveRoot + std::string(entry)), "not the game's")
+        << kDriveRoot << entry;
+  }
+  EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"), record);
+  EXPECT_EQ(e2e::ListFiles(GroupFolder()), groupBefore);
+  EXPECT_EQ(e2e::ExitMenu(menu, kWaitMs), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UninstallRefusedRecord,
+    ::testing::Values(
+        // A step up from the game's folder leads to C:\ (the decoys).
+        RefusedRecordCase{"StepUp", "C:\\Games\\..\\"},
+        RefusedRecordCase{"StepUpBelowTheGame", "C:\\Games\\Bsm\\..\\..\\"},
+        // A device's name as a folder.
+        RefusedRecordCase{"DeviceName", "C:\\Games\\NUL\\"},
+        // The root of the drive, where the decoys lie loose.
+        RefusedRecordCase{"DriveRoot", "C:\\"},
+        // The game's own folder, by way of a share on this machine.
+        RefusedRecordCase{"LocalShare", "\\\\localhost\\C$\\Games\\Bsm\\"},
+        RefusedRecordCase{"LoopbackShare", "\\\\127.0.0.1\\C$\\"},
+        // A name whose trailing dot the system drops: C:\Games\Bsm by another spelling.
+        RefusedRecordCase{"TrailingDot", "C:\\Games\\Bsm.\\"}),
+    [](const ::testing::TestParamInfo<RefusedRecordCase>& info) {
+      return std::string(info.param.name);
+    });
+
 // ---------------------------------------------------------------------------------------------
 // Links. A folder made under C:\ lets every local user change it, and the uninstall runs with
 // administrator rights: a player may put a link where the game's folder or one of its subfolders
@@ -636,7 +704,7 @@ TEST_F(Uninstall, RecordOfTheWrongTypeRemovesNothing) {
   auto expectNothingRemoved = [&] {
     EXPECT_EQ(e2e::ListFiles(kDefaultDir), filesBefore);
     EXPECT_TRUE(e2e::RecordExists());
-    EXPECT_EQ(e2e::ListFiles(GroupFolder()).size(), 5u);
+    EXPECT_EQ(e2e::ListFiles(GroupFolder()), e2e::GroupEntryNames(kIsDemo));
   };
 
   e2e::WriteDwordValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString", 1);
@@ -648,7 +716,7 @@ TEST_F(Uninstall, RecordOfTheWrongTypeRemovesNothing) {
     EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
     HWND menu = ui::WaitForWindow(kMenuCaption, p.Pid(), kWaitMs);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(ExitFrom(menu, p), std::optional<DWORD>(0));
+    EXPECT_EQ(e2e::ExitMenu(menu, kWaitMs), std::optional<DWORD>(0));
     expectNothingRemoved();
   }
 
@@ -663,7 +731,7 @@ TEST_F(Uninstall, RecordOfTheWrongTypeRemovesNothing) {
   EXPECT_EQ(box->text, kWrongType);
   EXPECT_TRUE(ui::AnswerMessageBox(*box, IDOK, kWaitMs));
   expectNothingRemoved();
-  EXPECT_EQ(ExitFrom(menu, processes_.back()), std::optional<DWORD>(0));
+  EXPECT_EQ(e2e::ExitMenu(menu, kWaitMs), std::optional<DWORD>(0));
 }
 
 // No record: the first item removes nothing and says nothing; the close box ends with 0.
@@ -676,7 +744,7 @@ TEST_F(Uninstall, WithoutARecordNothingHappens) {
   ASSERT_NE(menu, nullptr);
   ClickFindsNothing(menu);
   EXPECT_EQ(e2e::ListFiles(kDefaultDir), filesBefore);
-  EXPECT_EQ(e2e::ListFiles(GroupFolder()).size(), 5u);
+  EXPECT_EQ(e2e::ListFiles(GroupFolder()), e2e::GroupEntryNames(kIsDemo));
 
   ui::Close(menu);
   EXPECT_EQ(processes_.back().WaitExit(kWaitMs), std::optional<DWORD>(0));
@@ -697,37 +765,33 @@ TEST_F(Uninstall, StartedTwiceTheSecondFindsNothing) {
   EXPECT_TRUE(FileExists(std::string(kDefaultDir) + "core.kvd"));
   EXPECT_EQ(e2e::ListFiles(kDefaultDir), (std::vector<std::string>{"core.kvd", "setup.exe"}));
 
-  EXPECT_EQ(ExitFrom(second, processes_[1]), std::optional<DWORD>(0));
-  EXPECT_EQ(ExitFrom(first, processes_[0]), std::optional<DWORD>(0));
+  EXPECT_EQ(e2e::ExitMenu(second, kWaitMs), std::optional<DWORD>(0));
+  EXPECT_EQ(e2e::ExitMenu(first, kWaitMs), std::optional<DWORD>(0));
 }
 
 // Install through the program's own dialogs from the CD, then uninstall through the group's
 // "Uninstall" shortcut: what the one leaves, the other finds and removes.
 TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
   e2e::PutSetupOnCd();
-  const ui::Process& installer = Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot);
-  HWND menu = ui::WaitForWindow(kMenuCaption, installer.Pid(), kWaitMs);
-  ASSERT_NE(menu, nullptr);
-  ui::ClickButton(ui::Control(menu, ids::InstallForm::BsmInstall));
-  HWND destination = ui::WaitForWindow(e2e::kDestinationCaption, installer.Pid(), kWaitMs);
-  ASSERT_NE(destination, nullptr);
-  ui::ClickButton(ui::ControlByText(destination, "OK"));
-  HWND copy = ui::WaitForWindow(e2e::kCopyCaption, installer.Pid(), kWaitMs);
-  ASSERT_NE(copy, nullptr);
-  HWND done = ui::ControlByText(copy, "OK");
-  ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsEnabled(done); }, 120000));
-  ui::ClickButton(done);
-  ASSERT_TRUE(ui::WaitForWindowGone(copy, kWaitMs));
-  EXPECT_EQ(ExitFrom(menu, installer), std::optional<DWORD>(0));
+  // An install takes its time under Wine on a busy machine.
+  walks_.emplace_back(e2e::kCdRoot, kRunMs);
+  e2e::InstallWalk& walk = walks_.back();
+  walk.OpenDestination();
+  walk.Confirm();
+  walk.WaitForCopyDialog();
+  walk.WaitForEnd();
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
   // The install shows the new group in a shell window, which comes up on its own time; left
   // open, it would wander to the Programs folder once the group is gone.
   EXPECT_TRUE(e2e::CloseGroupWindow(kIsDemo, kWaitMs))
       << "the shell never showed the group, or it did not close";
 
   ASSERT_TRUE(e2e::RecordExists());
-  ASSERT_EQ(e2e::ListFiles(kDefaultDir).size(), bsm::Manifest(kIsDemo, false).size());
-  std::vector<std::string> group = e2e::ListFiles(GroupFolder());
-  ASSERT_EQ(group.size(), 5u);
+  ASSERT_EQ(e2e::ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey).size(), 9u)
+      << "the record holds what Add/Remove Programs shows";
+  ASSERT_EQ(e2e::ListFiles(kDefaultDir), e2e::OnDisk(bsm::Manifest(kIsDemo, false)));
+  ASSERT_EQ(e2e::ListFiles(GroupFolder()), e2e::GroupEntryNames(kIsDemo));
 
   const auto link = e2e::ReadShellLink(GroupFolder() + "\\Uninstall.lnk");
   ASSERT_TRUE(link.has_value());
@@ -738,7 +802,10 @@ TEST_F(Uninstall, UndoesARealInstallStartedFromItsShortcut) {
 
   EXPECT_EQ(e2e::ListFiles(kDefaultDir), std::vector<std::string>{"setup.exe"});
   EXPECT_TRUE(e2e::ListDirs(kDefaultDir).empty());
+  // Nothing of the record stays, in either root.
   EXPECT_FALSE(e2e::RecordExists());
+  EXPECT_TRUE(e2e::ValueNames(HKEY_LOCAL_MACHINE, e2e::kProductKey).empty());
+  EXPECT_TRUE(e2e::ValueNames(HKEY_CURRENT_USER, e2e::kProductKey).empty());
   EXPECT_FALSE(DirExists(GroupFolder()));
 }
 

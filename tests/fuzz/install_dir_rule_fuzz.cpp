@@ -10,10 +10,12 @@
 //   named; a directory followed by "setup.exe /u" (as older copies recorded it) reads back as
 //   that directory, and a text that does not end with a separator names none (a "/" right
 //   after a blank starts a switch and is no separator);
-// - the game to play is the directory followed by "bsmw.exe";
+// - the game to play is the directory followed by "bsmw.exe", and none when no directory is
+//   named;
 // - what the install writes for a directory reads back as that directory.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/paths.h"
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string value(reinterpret_cast<const char*>(data), size);
   const std::string dir = bsm::InstallDirFromRecord(value);
 
-  BSM_FUZZ_CHECK(bsm::PlayTargetFromRecord(value) == dir + "bsmw.exe");
+  const std::optional<std::string> target = bsm::PlayTargetFromRecord(value);
+  BSM_FUZZ_CHECK(dir.empty() ? !target : target == dir + "bsmw.exe");
   BSM_FUZZ_CHECK(dir.find('/') == std::string::npos);
   BSM_FUZZ_CHECK(dir.empty() || dir.back() == '\\');
 

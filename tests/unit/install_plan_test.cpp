@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"c:\\Games\\Bsm. . ", F::None, "c:\\Games\\Bsm"},
         // Forward slashes are separators too: one spelling from here on.
         CheckCase{"C:/Games/Bsm", F::None, "C:\\Games\\Bsm"},
-        CheckCase{"C:/Games\\Bsm/", F::None, "C:\\Games\\Bsm\\"}, CheckCase{"c:/", F::None, "c:\\"},
+        CheckCase{"C:/Games\\Bsm/", F::None, "C:\\Games\\Bsm\\"},
         CheckCase{"//server/share/Bsm", F::None, "\\\\server\\share\\Bsm"},
         CheckCase{"C:/Games/Bsm. ", F::None, "C:\\Games\\Bsm"}, CheckCase{"", F::Empty, ""},
         // Raw and device paths, with either slash.
@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"c:\\a?", F::RefusedCharacter, ""},
         CheckCase{"c:\\a\tb", F::RefusedCharacter, ""},
         CheckCase{std::string("c:\\a\x01", 5), F::RefusedCharacter, ""},
+        CheckCase{"c:\\a\nb", F::RefusedCharacter, ""},
+        CheckCase{std::string("c:\\a\x1f", 5), F::RefusedCharacter, ""},
         // A colon only after the drive letter.
         CheckCase{"c:\\Games:Bsm", F::RefusedCharacter, ""},
         CheckCase{"c::\\Bsm", F::RefusedCharacter, ""},
@@ -132,7 +134,100 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"c:Games", F::NotFullPath, ""}, CheckCase{"/Games/Bsm", F::NotFullPath, ""},
         CheckCase{". .", F::NotFullPath, ""}, CheckCase{" ", F::NotFullPath, ""},
         // Names of other scripts (UTF-8) are ordinary names.
-        CheckCase{"c:\\Spiele\\\xC3\x9C\xCE\xB2", F::None, "c:\\Spiele\\\xC3\x9C\xCE\xB2"}));
+        CheckCase{"c:\\Spiele\\\xC3\x9C\xCE\xB2", F::None, "c:\\Spiele\\\xC3\x9C\xCE\xB2"},
+        // Blanks and dots inside names are ordinary too; so is a name that only begins like a
+        // device, or a device's name with more after it.
+        CheckCase{"c:\\My Games\\Bsm v1.2\\.hidden", F::None, "c:\\My Games\\Bsm v1.2\\.hidden"},
+        CheckCase{"c:\\CONSOLE\\COM10\\LPT0\\NULL\\AUXX\\COM\\con-x", F::None,
+                  "c:\\CONSOLE\\COM10\\LPT0\\NULL\\AUXX\\COM\\con-x"},
+        CheckCase{"c:\\Games\\...x", F::None, "c:\\Games\\...x"},
+        // A step in the path, anywhere, with either slash.
+        CheckCase{"c:\\Games\\..\\Bsm", F::DotSegment, ""},
+        CheckCase{"c:\\Games\\.\\Bsm", F::DotSegment, ""},
+        CheckCase{"c:\\Games\\..", F::DotSegment, ""}, CheckCase{"c:\\Games\\.", F::DotSegment, ""},
+        CheckCase{"c:/../Bsm", F::DotSegment, ""},
+        CheckCase{"\\\\server\\share\\..\\Bsm", F::DotSegment, ""},
+        // Device names, in any letter case, with an extension, with blanks before the dot,
+        // with the superscript digits in UTF-8 and in the Western code page.
+        CheckCase{"c:\\CON", F::DeviceName, ""}, CheckCase{"c:\\prn\\Bsm", F::DeviceName, ""},
+        CheckCase{"c:\\Games\\aux.txt", F::DeviceName, ""},
+        CheckCase{"c:\\Games\\Nul\\Bsm", F::DeviceName, ""},
+        CheckCase{"c:\\COM1", F::DeviceName, ""}, CheckCase{"c:\\com9.log", F::DeviceName, ""},
+        CheckCase{"c:\\LPT1\\Bsm", F::DeviceName, ""}, CheckCase{"c:\\lpt9", F::DeviceName, ""},
+        CheckCase{"c:\\nul .txt", F::DeviceName, ""},
+        CheckCase{"c:\\COM\xC2\xB9", F::DeviceName, ""},
+        CheckCase{"c:\\LPT\xC2\xB2.x", F::DeviceName, ""},
+        CheckCase{"c:\\com\xC2\xB3", F::DeviceName, ""},
+        CheckCase{"c:\\COM\xB9", F::DeviceName, ""}, CheckCase{"c:\\lpt\xB3", F::DeviceName, ""},
+        CheckCase{"c:\\CONIN$", F::DeviceName, ""},
+        CheckCase{"\\\\server\\share\\con", F::DeviceName, ""},
+        // A name ending in a dot or a blank, but the last (which is trimmed, as above).
+        CheckCase{"c:\\Games.\\Bsm", F::TrailingDotOrBlank, ""},
+        CheckCase{"c:\\Games \\Bsm", F::TrailingDotOrBlank, ""},
+        CheckCase{"c:\\Games. \\Bsm\\", F::TrailingDotOrBlank, ""},
+        // A drive's root alone, in every spelling.
+        CheckCase{"c:\\", F::DriveRoot, ""}, CheckCase{"c:/", F::DriveRoot, ""},
+        CheckCase{"c:", F::DriveRoot, ""}, CheckCase{"D:\\\\", F::DriveRoot, ""},
+        CheckCase{"c:\\ ", F::DriveRoot, ""}));
+
+struct RecordCheckCase {
+  std::string dir;
+  DestinationFault fault;
+};
+
+void PrintTo(const RecordCheckCase& c, std::ostream* os) { *os << "[" << c.dir << "]"; }
+
+class RecordedDirectoryTest : public ::testing::TestWithParam<RecordCheckCase> {};
+
+// What the install writes passes; a folder that resolves elsewhere, or that the install would
+// have refused, does not. "HOST" is this machine's name here.
+TEST_P(RecordedDirectoryTest, PassesOnlyAFolderAnInstallCouldHaveMade) {
+  const RecordCheckCase& c = GetParam();
+  EXPECT_EQ(CheckRecordedDirectory(c.dir, {"HOST", "host.example.org"}), c.fault)
+      << "[" << c.dir << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordedDirectoryTest,
+    ::testing::Values(
+        RecordCheckCase{"C:\\Program Files\\Bsm\\", F::None},
+        RecordCheckCase{"C:\\PROGRA~1\\Bsm\\", F::None},
+        RecordCheckCase{"\\\\server\\share\\Bsm\\", F::None},
+        RecordCheckCase{"\\\\fileserver\\games\\", F::None},
+        RecordCheckCase{"d:\\Spiele\\\xC3\x9C\xCE\xB2\\", F::None}, RecordCheckCase{"", F::Empty},
+        RecordCheckCase{".\\", F::NotFullPath}, RecordCheckCase{"\\", F::NotFullPath},
+        // A step up or aside.
+        RecordCheckCase{"C:\\Program Files\\..\\", F::DotSegment},
+        RecordCheckCase{"C:\\Games\\..\\Windows\\", F::DotSegment},
+        RecordCheckCase{"C:\\Games\\.\\", F::DotSegment},
+        // A device.
+        RecordCheckCase{"C:\\Games\\CON\\", F::DeviceName},
+        RecordCheckCase{"C:\\lpt1.txt\\", F::DeviceName},
+        RecordCheckCase{"C:\\COM\xC2\xB9\\", F::DeviceName},
+        // Nothing is trimmed from a record: a trailing dot or blank names another folder.
+        RecordCheckCase{"C:\\Windows.\\", F::TrailingDotOrBlank},
+        RecordCheckCase{"C:\\Games\\Bsm \\", F::TrailingDotOrBlank},
+        // A drive's root.
+        RecordCheckCase{"C:\\", F::DriveRoot}, RecordCheckCase{"c:\\\\", F::DriveRoot},
+        // Raw and device paths, and names no folder may hold.
+        RecordCheckCase{"\\\\?\\C:\\Bsm\\", F::DevicePath},
+        RecordCheckCase{"\\\\.\\C:\\Bsm\\", F::DevicePath},
+        RecordCheckCase{"C:\\Bsm:x\\", F::RefusedCharacter},
+        // This machine reached as a share.
+        RecordCheckCase{"\\\\localhost\\C$\\Bsm\\", F::LocalMachineShare},
+        RecordCheckCase{"\\\\LOCALHOST\\c$\\Windows\\", F::LocalMachineShare},
+        RecordCheckCase{"\\\\127.0.0.1\\c$\\Bsm\\", F::LocalMachineShare},
+        RecordCheckCase{"\\\\127.1.2.3\\c$\\Bsm\\", F::LocalMachineShare},
+        RecordCheckCase{"\\\\[::1]\\c$\\Bsm\\", F::RefusedCharacter},
+        RecordCheckCase{"\\\\0-0-0-0-0-0-0-1.IPV6-LITERAL.NET\\c$\\Bsm\\", F::LocalMachineShare},
+        RecordCheckCase{"\\\\0--1.ipv6-literal.net\\c$\\Bsm\\", F::LocalMachineShare},
+        RecordCheckCase{"\\\\host\\c$\\Bsm\\", F::LocalMachineShare},
+        RecordCheckCase{"\\\\Host.Example.org\\c$\\Bsm\\", F::LocalMachineShare},
+        // Names that only resemble these are other machines.
+        RecordCheckCase{"\\\\localhost2\\c$\\Bsm\\", F::None},
+        RecordCheckCase{"\\\\127server\\c$\\Bsm\\", F::None},
+        RecordCheckCase{"\\\\hostess\\c$\\Bsm\\", F::None},
+        RecordCheckCase{"\\\\10.0.0.1\\c$\\Bsm\\", F::None}));
 
 TEST(InstallPlan, SubfoldersMusicOnlyForTheFullSetup) {
   EXPECT_EQ(SubfoldersToCreate("c:\\Program Files\\Bsm\\", false),
@@ -291,12 +386,12 @@ TEST(InstallPlan, CopyFailureTextsNameTheFiles) {
   EXPECT_LT(first, second);
 }
 
-// However many files were left out, the box names at most a screenful and counts the rest.
+// However many files were left out, the box names at most a screenful, 20, and counts the rest.
 TEST(InstallPlan, FilesNotCopiedNamesAtMostAScreenful) {
   const std::string head = "These files could not be copied:\n";
   std::vector<std::string> files;
   std::string named;
-  for (std::size_t i = 0; i < kMostFilesListed; ++i) {
+  for (std::size_t i = 0; i < 20; ++i) {
     files.push_back("c:\\Bsm\\f" + std::to_string(i));
     named += "\n" + files.back();
   }

@@ -13,6 +13,7 @@ using Strings = std::vector<std::string>;
 
 const std::string kPrograms = "C:\\WINDOWS\\Start Menu\\Programs";
 const std::string kInstallDir = "C:\\Program Files\\Bsm\\";
+const std::string kSystem = "C:\\WINDOWS\\system32";
 
 TEST(StartMenu, GroupFollowsTheEdition) {
   EXPECT_EQ(StartMenuGroup(kPrograms, true), kPrograms + "\\Brassmoor Demo");
@@ -40,14 +41,17 @@ TEST_P(GroupLinksTest, FourLinksInTheOrderTheyAreMade) {
   const EditionCase& c = GetParam();
   const std::string group = StartMenuGroup(kPrograms, c.isDemo);
   EXPECT_EQ(group, kPrograms + "\\" + c.gameName);
-  const std::vector<ShellLinkSpec> links = GroupShellLinks(group, kInstallDir, c.isDemo);
+  const std::vector<ShellLinkSpec> links = GroupShellLinks(group, kInstallDir, c.isDemo, kSystem);
   const std::vector<ShellLinkSpec> expected = {
       {group + "\\" + c.gameName + ".lnk", "C:\\Program Files\\Bsm\\bsmw.exe", "", kInstallDir,
        c.gameName},
       {group + "\\Uninstall.lnk", "C:\\Program Files\\Bsm\\setup.exe", "/u", kInstallDir,
        "Uninstall"},
-      {group + "\\readme.lnk", "notepad.exe", "readme.txt", kInstallDir, "Readme"},
-      {group + "\\Walk Through.lnk", "notepad.exe", "walk.txt", kInstallDir, "Walk Through"},
+      // The editor by its full path, never by a name looked for along the search path.
+      {group + "\\readme.lnk", "C:\\WINDOWS\\system32\\notepad.exe", "readme.txt", kInstallDir,
+       "Readme"},
+      {group + "\\Walk Through.lnk", "C:\\WINDOWS\\system32\\notepad.exe", "walk.txt", kInstallDir,
+       "Walk Through"},
   };
   ASSERT_EQ(links.size(), expected.size());
   for (std::size_t i = 0; i < links.size(); ++i) ExpectLink(links[i], expected[i]);
@@ -62,11 +66,16 @@ TEST_P(GroupLinksTest, UninstallDeletesFiveEntriesInItsOrder) {
                      group + "\\Walk Through.lnk"}));
   // Every link the install makes is among them, and so is the internet shortcut.
   const Strings entries = GroupEntryFiles(group, c.isDemo);
-  for (const ShellLinkSpec& link : GroupShellLinks(group, kInstallDir, c.isDemo)) {
+  for (const ShellLinkSpec& link : GroupShellLinks(group, kInstallDir, c.isDemo, kSystem)) {
     EXPECT_NE(std::find(entries.begin(), entries.end(), link.linkFile), entries.end())
         << link.linkFile;
   }
   EXPECT_NE(std::find(entries.begin(), entries.end(), InternetShortcutPath(group)), entries.end());
+}
+
+TEST(StartMenu, EditorLiesInTheSystemFolder) {
+  EXPECT_EQ(EditorPath("C:\\WINDOWS\\system32"), "C:\\WINDOWS\\system32\\notepad.exe");
+  EXPECT_EQ(EditorPath("C:\\WINDOWS\\system32\\"), "C:\\WINDOWS\\system32\\notepad.exe");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, GroupLinksTest,

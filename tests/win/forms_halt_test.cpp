@@ -39,7 +39,30 @@ void Note(const char* line) {
   }
 }
 
+// A form whose making fails, as one does when the system refuses its window.
+class TBroken : public TForm {
+ public:
+  TBroken() : TForm(Layout("Broken")) { throw Exception("The broken form cannot be made"); }
+};
+
+// The program's start-up as WinMain runs it, with a form that fails on the way.
+int RunFailingStart() {
+  Application().SetTitle("Halt Test");
+  return Application().RunGuarded(
+      [] {
+        Application().Initialize(GetModuleHandleA(nullptr));
+        TMainForm* main = nullptr;
+        TBroken* broken = nullptr;
+        Application().CreateForm(main);
+        main->OnDestroy = [] { Note("main destroyed"); };
+        main->OnActivate = [] { Note("main activated"); };
+        Application().CreateForm(broken);
+      },
+      7);
+}
+
 int RunChild(const std::string& scenario) {
+  if (scenario == "fail-while-creating") return RunFailingStart();
   Application().Initialize(GetModuleHandleA(nullptr));
   Application().SetTitle("Halt Test");
   TMainForm* main = nullptr;
@@ -94,23 +117,36 @@ void PrintTo(const EndCase& c, std::ostream* os) { *os << c.scenario; }
 
 class EndingTest : public ::testing::TestWithParam<EndCase> {};
 
-TEST_P(EndingTest, DestroysTheFormsAndEndsWithTheCode) {
-  const EndCase& c = GetParam();
-  char self[MAX_PATH] = {};
-  ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
+std::string MarkerFor(const char* scenario) {
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
   const std::string marker = std::string(temp) + "bsm-halt-" +
-                             std::to_string(GetCurrentProcessId()) + "-" + c.scenario + ".txt";
+                             std::to_string(GetCurrentProcessId()) + "-" + scenario + ".txt";
   DeleteFileA(marker.c_str());
+  return marker;
+}
 
+// This program started again as the child for `scenario`.
+PROCESS_INFORMATION StartChild(const char* scenario, const std::string& marker) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, sizeof self);
   std::string command =
-      std::string("\"") + self + "\" --halt-child " + c.scenario + " \"" + marker + "\"";
+      std::string("\"") + self + "\" --halt-child " + scenario + " \"" + marker + "\"";
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  ASSERT_TRUE(
-      CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    ADD_FAILURE() << "cannot start the child for " << scenario;
+  }
+  return pi;
+}
+
+TEST_P(EndingTest, DestroysTheFormsAndEndsWithTheCode) {
+  const EndCase& c = GetParam();
+  const std::string marker = MarkerFor(c.scenario);
+  const PROCESS_INFORMATION pi = StartChild(c.scenario, marker);
+  ASSERT_NE(pi.hProcess, nullptr);
   forms::ScopedHandle process(pi.hProcess);
   forms::ScopedHandle thread(pi.hThread);
   if (WaitForSingleObject(pi.hProcess, 3 * forms_test::kPatienceMs) != WAIT_OBJECT_0) {
@@ -136,6 +172,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndCase>& info) {
       return forms_test::CaseName(info.param.scenario);
     });
+
+// The message box a process shows, once it is up.
+HWND WaitForBox(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND box;
+  } search{pid, nullptr};
+  const DWORD deadline = GetTickCount() + forms_test::kPatienceMs;
+  while (!search.box && GetTickCount() < deadline) {
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          char cls[16] = {};
+          GetClassNameA(w, cls, sizeof cls);
+          if (owner == s->pid && std::string(cls) == "#32770" && IsWindowVisible(w)) s->box = w;
+          return s->box == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.box) Sleep(50);
+  }
+  return search.box;
+}
+
+std::string BoxText(HWND box) {
+  char text[512] = {};
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    if (std::string(cls) == "Static" && GetWindowTextA(c, text, sizeof text) > 0) return text;
+  }
+  return {};
+}
+
+// A form that cannot be made: the default error box tells it, the forms made so far are
+// destroyed, no window is shown and the process ends with the failure's code.
+TEST(FailedStart, ShowsTheErrorAndEndsWithTheFailureCode) {
+  const std::string marker = MarkerFor("fail-while-creating");
+  const PROCESS_INFORMATION pi = StartChild("fail-while-creating", marker);
+  ASSERT_NE(pi.hProcess, nullptr);
+  forms::ScopedHandle process(pi.hProcess);
+  forms::ScopedHandle thread(pi.hThread);
+  const HWND box = WaitForBox(pi.dwProcessId);
+  if (!box) TerminateProcess(pi.hProcess, 99);
+  ASSERT_NE(box, nullptr) << "no error box";
+  char caption[64] = {};
+  GetWindowTextA(box, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Halt Test");
+  EXPECT_EQ(BoxText(box), "The broken form cannot be made.");
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  if (WaitForSingleObject(pi.hProcess, 3 * forms_test::kPatienceMs) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 99);
+    FAIL() << "the child did not end";
+  }
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(ReadAll(marker), "main destroyed\n") << "never shown, but destroyed";
+  DeleteFileA(marker.c_str());
+}
 
 }  // namespace
 

@@ -66,9 +66,11 @@ TEST_P(LoadPictureTest, IsTheCommittedBitmapBitForBit) {
   EXPECT_TRUE(a.bits == b.bits);
 }
 
-// The backdrop in 256 colours, a glyph in true colour and one in 256 colours.
+// The backdrop in 256 colours, a glyph in true colour and two in 256 colours: all four the
+// menu carries.
 INSTANTIATE_TEST_SUITE_P(Pictures, LoadPictureTest,
-                         ::testing::Values("BACKGROUND", "GLYPH_INSTALL", "GLYPH_EXIT"),
+                         ::testing::Values("BACKGROUND", "GLYPH_INSTALL", "GLYPH_DIRECTX",
+                                           "GLYPH_EXIT"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(LoadPicture, NothingForAPictureThatIsMissingOrCannotBeUnpacked) {

@@ -140,6 +140,22 @@ TEST_F(RegistryTest, WritesRegSzAndReadsItBack) {
   }
 }
 
+TEST_F(RegistryTest, WritesRegDwordInLittleEndianOrder) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kRooted, true));
+  for (const DWORD value : {DWORD{0}, DWORD{1}, DWORD{0x12345678}, DWORD{0xFFFFFFFF}}) {
+    reg.WriteInteger("EstimatedSize", value);
+    DWORD type = 0;
+    std::string raw;
+    ASSERT_TRUE(RawValue(HKEY_CURRENT_USER, kTestKey, "EstimatedSize", &type, &raw));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    const std::string want = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
+                              static_cast<char>(value >> 16 & 0xFF),
+                              static_cast<char>(value >> 24 & 0xFF)};
+    EXPECT_EQ(raw, want) << value;
+  }
+}
+
 // Values put there by others, read through the wrapper.
 struct ReadCase {
   const char* what;
@@ -234,6 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   r.WriteString("UninstallString", "x");
                                 },
                                 "Failed to set data for 'UninstallString'"},
+                      ErrorCase{"DWORD write with no key ever opened",
+                                [](TRegistry& r) { r.WriteInteger("NoRepair", 1); },
+                                "Failed to set data for 'NoRepair'"},
                       ErrorCase{"write after CloseKey",
                                 [](TRegistry& r) {
                                   ASSERT_TRUE(r.OpenKey(kRooted, false));

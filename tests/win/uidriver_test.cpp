@@ -97,44 +97,10 @@ class UiDriver : public ::testing::Test {
 };
 
 // Runs uidriver.exe with `arguments`; its exit code and what it wrote on stdout.
-struct CliResult {
-  DWORD exitCode = 0;
-  std::string out;
-};
-CliResult RunCli(const std::string& arguments) {
+ui::Output RunCli(const std::string& arguments) {
   std::string exe = BSM_UIDRIVER_EXE_UNIX;  // Wine's Z: drive is the Unix root
   std::replace(exe.begin(), exe.end(), '/', '\\');
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) throw ui::Error("no pipe");
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  std::string line = "\"Z:" + exe + "\" " + arguments;
-  PROCESS_INFORMATION pi = {};
-  const BOOL started =
-      CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  CloseHandle(writeEnd);
-  if (!started) {
-    CloseHandle(readEnd);
-    throw ui::Error("cannot start " + line);
-  }
-  CliResult result;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    result.out.append(buffer, got);
-  }
-  CloseHandle(readEnd);
-  WaitForSingleObject(pi.hProcess, kPatienceMs);
-  GetExitCodeProcess(pi.hProcess, &result.exitCode);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
+  ui::Output result = ui::RunForOutput("\"Z:" + exe + "\" " + arguments, kPatienceMs);
   result.out.erase(std::remove(result.out.begin(), result.out.end(), '\r'), result.out.end());
   return result;
 }
@@ -427,39 +393,22 @@ TEST_F(UiDriver, ABusyProgramDoesNotHoldTheDriver) {
   EXPECT_TRUE(ui::IsChecked(Ctl(kFull)));
 }
 
-TEST_F(UiDriver, ConsoleProgramDrivesTheSameWayWithExitCodes) {
-  const std::string pid = "--pid " + std::to_string(App().process.Pid()) + " ";
-  const std::string win = "\"Driver Fixture\" ";
+// The console program is what keeps a bench's desktop open: it stays until it is ended, and
+// takes no other command.
+TEST(UiDriverProgram, HoldsTheDesktopUntilEndedAndTakesNoOtherCommand) {
+  std::string exe = BSM_UIDRIVER_EXE_UNIX;  // Wine's Z: drive is the Unix root
+  std::replace(exe.begin(), exe.end(), '/', '\\');
+  ui::Process holder = ui::Process::Start("\"Z:" + exe + "\" hold-desktop");
+  EXPECT_FALSE(holder.WaitExit(2000).has_value()) << "the holder ended by itself";
+  holder.Kill(5);
+  EXPECT_EQ(holder.WaitExit(kPatienceMs), std::optional<DWORD>(5));
 
-  CliResult r = RunCli(pid + "controls " + win);
-  EXPECT_EQ(r.exitCode, 0u);
-  EXPECT_NE(r.out.find("100\tEdit\t1\t1\t10,10,200,22\tstart text\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("110\tButton\t1\t0\t100,210,80,24\tDisabled\n"), std::string::npos) << r.out;
-
-  EXPECT_EQ(RunCli(pid + "set-text " + win + "100 \"from the script\"").exitCode, 0u);
-  EXPECT_EQ(RunCli(pid + "click " + win + "Apply").exitCode, 0u);
-  EXPECT_TRUE(App().StatusBecomes("applied:from the script"));
-  r = RunCli(pid + "text " + win + "108");
-  EXPECT_EQ(r.exitCode, 0u);
-  EXPECT_EQ(r.out, "applied:from the script\n");
-
-  r = RunCli(pid + "checked " + win + "Minimum");
-  EXPECT_EQ(r.exitCode, 1u) << "a \"no\" answer";
-  EXPECT_EQ(r.out, "0\n");
-  EXPECT_EQ(RunCli(pid + "select " + win + "103 d:").exitCode, 0u);
-  EXPECT_TRUE(App().StatusBecomes("selchange 2 d: [game cd]"));
-
-  EXPECT_EQ(RunCli(pid + "click " + win + "Ask").exitCode, 0u);
-  r = RunCli(pid + "answer-box No");
-  EXPECT_EQ(r.exitCode, 0u);
-  EXPECT_NE(r.out.find("text\tKeep going?\n"), std::string::npos) << r.out;
-  EXPECT_TRUE(App().StatusBecomes("answer 7"));
-
-  EXPECT_EQ(RunCli("wait-window \"No Such Window\" 200").exitCode, 1u);
-  EXPECT_EQ(RunCli(pid + "click " + win + "\"No Such Control\"").exitCode, 1u);
-  EXPECT_EQ(RunCli("frobnicate").exitCode, 2u);
-  EXPECT_EQ(RunCli(pid + "close " + win).exitCode, 0u);
-  EXPECT_EQ(App().process.WaitExit(kPatienceMs), std::optional<DWORD>(0));
+  for (const char* arguments :
+       {"", "frobnicate", "hold-desktop now", "click \"Driver Fixture\" OK"}) {
+    const ui::Output r = RunCli(arguments);
+    EXPECT_EQ(r.exitCode, 2u) << "uidriver " << arguments;
+    EXPECT_EQ(r.out, "") << "uidriver " << arguments;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bsm_version.h"
 #include "core/paths.h"
 #include "core/file_name_pace.h"
 #include "install/filecopy_ids.h"
@@ -155,6 +156,7 @@ void Install(const std::string& destination, bool isDemo, const CopyWindow& copy
   // attributes cleared where the source had more than the archive bit.
   const std::vector<std::string> entries = bsm::Manifest(isDemo, false);
   bsm::FileNamePace pace(NowMs());
+  std::uint64_t copiedBytes = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string source = kCdRoot + entries[i];
     const std::string target = installDir + entries[i];
@@ -171,12 +173,15 @@ void Install(const std::string& destination, bool isDemo, const CopyWindow& copy
     if (data.dwFileAttributes != FILE_ATTRIBUTE_ARCHIVE)
       SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     pace.Copied(bytes);
+    copiedBytes += static_cast<std::uint64_t>(bytes);
   }
 
   copy.Step(kCreatingIcons);
   const std::string group = bsm::StartMenuGroup(ProgramsFolder(), isDemo);
   CreateDirectoryA(group.c_str(), nullptr);
-  const auto links = bsm::GroupShellLinks(group, installDir, isDemo);
+  char systemFolder[MAX_PATH] = "";
+  GetSystemDirectoryA(systemFolder, MAX_PATH);
+  const auto links = bsm::GroupShellLinks(group, installDir, isDemo, systemFolder);
   ShellLink(links[0]);
   std::string url;
   for (const std::string& line : bsm::InternetShortcutLines(bsm::kMakerWebSite))
@@ -195,13 +200,23 @@ void Install(const std::string& destination, bool isDemo, const CopyWindow& copy
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, bsm::kProductKeyPath + 1, 0, nullptr,
                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &record,
                       nullptr) == ERROR_SUCCESS) {
-    const std::string command = bsm::UninstallCommandFor(installDir);
-    RegSetValueExA(record, bsm::kUninstallStringValue, 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(command.c_str()),
-                   static_cast<DWORD>(command.size() + 1));
-    RegSetValueExA(record, bsm::kDisplayNameValue, 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(bsm::kDisplayName),
-                   static_cast<DWORD>(sizeof bsm::kDisplayName));
+    const auto text = [record](const char* name, const std::string& value) {
+      RegSetValueExA(record, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>(value.size() + 1));
+    };
+    const auto number = [record](const char* name, DWORD value) {
+      RegSetValueExA(record, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                     sizeof value);
+    };
+    text(bsm::kUninstallStringValue, bsm::UninstallCommandFor(installDir));
+    text(bsm::kDisplayNameValue, bsm::kDisplayName);
+    text(bsm::kDisplayIconValue, bsm::DisplayIconFor(installDir));
+    text(bsm::kDisplayVersionValue, BSM_VERSION_STRING);
+    text(bsm::kPublisherValue, BSM_COMPANY_NAME);
+    text(bsm::kInstallLocationValue, bsm::InstallLocationFor(installDir));
+    number(bsm::kEstimatedSizeValue, bsm::KilobytesFor(copiedBytes));
+    number(bsm::kNoModifyValue, 1);
+    number(bsm::kNoRepairValue, 1);
     RegCloseKey(record);
   }
   SendMessageA(copy.bar, PBM_SETPOS, 100, 0);

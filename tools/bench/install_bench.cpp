@@ -43,7 +43,7 @@
 #include "install/filecopy_ids.h"
 #include "core/manifest.h"
 #include "tools/uidriver/uidriver.h"
-#include "walk.h"
+#include "install_walk.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ void Pause() {
   }
 }
 
-using bsm::walk::FindAnyWindow;
-using bsm::walk::StoredText;
+using e2e::FindAnyWindow;
+using e2e::StoredText;
 
 struct Phase {
   const char* name;
@@ -115,10 +115,7 @@ std::vector<Phase> PhasesOf(const std::string& dir, bool isDemo, HWND label) {
       {"walk-through link", file(group + "\\Walk Through.lnk")},
       {"window, notification", [] { return e2e::RecordExists(); }},
       {"record",
-       [] {
-         return e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "DisplayName")
-             .has_value();
-       }},
+       [] { return e2e::ValueType(HKEY_LOCAL_MACHINE, e2e::kProductKey, "NoRepair").has_value(); }},
       {"closing word", [label] { return StoredText(label) == e2e::kSucceeded; }},
   };
 }
@@ -168,7 +165,7 @@ void CleanUp() {
 
 // One install through the program's dialogs into kUiDir; the edition it installed.
 std::vector<double> InstallRound(bool* isDemo = nullptr) {
-  bsm::walk::InstallWalk walk(kWaitMs);
+  e2e::InstallWalk walk(e2e::kCdRoot, kWaitMs);
   walk.OpenDestination();
   walk.SetDestination(kUiDir);
   if (isDemo) *isDemo = walk.IsDemo();

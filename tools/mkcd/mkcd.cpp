@@ -8,11 +8,21 @@
 // it again refreshes DIR: every file is rewritten and whatever the layout does not name is removed,
 // so a test that changed the CD gets the original back. Files are replaced by renaming, so a
 // program still running from the CD keeps its old image.
+//
+// The image is reproducible when SOURCE_DATE_EPOCH is set (scripts/lib.sh sets the commit's
+// time): every file and folder of the CD gets that time before xorriso reads them, and xorriso
+// takes it for the volume's dates and id. xorriso sorts the tree by name, so the order in which
+// the files were written does not matter.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -160,10 +170,37 @@ std::uint64_t LayOut(const Options& o) {
   return total;
 }
 
+// SOURCE_DATE_EPOCH, when it holds a number of seconds.
+std::optional<time_t> SourceDateEpoch() {
+  const char* value = std::getenv("SOURCE_DATE_EPOCH");
+  if (!value || !*value) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long seconds = std::strtoll(value, &end, 10);
+  if (*end || errno || seconds < 0) {
+    throw std::runtime_error(std::string("SOURCE_DATE_EPOCH is no number of seconds: ") + value);
+  }
+  return static_cast<time_t>(seconds);
+}
+
+// Gives every file and folder below `cd`, and `cd` itself, the modification time `when`.
+void SetAllTimes(const fs::path& cd, time_t when) {
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  auto set = [&](const fs::path& p) {
+    if (utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+      throw std::runtime_error("cannot set the time of " + p.string() + ": " +
+                               std::strerror(errno));
+    }
+  };
+  for (const auto& entry : fs::recursive_directory_iterator(cd)) set(entry.path());
+  set(cd);
+}
+
 // xorriso in its mkisofs guise, started with an argument vector: no shell, no quoting.
 void WriteIso(const fs::path& cd, const fs::path& iso) {
   if (iso.has_parent_path()) fs::create_directories(iso.parent_path());
   fs::remove(iso);
+  if (const auto when = SourceDateEpoch()) SetAllTimes(cd, *when);
   const std::vector<std::string> args = {
       "xorriso",       "-as", "mkisofs",      "-quiet", "-o", iso.string(),     "-V",
       mkcd::kVolumeId, "-J",  "-joliet-long", "-r",     "-m", mkcd::kLabelFile, cd.string()};

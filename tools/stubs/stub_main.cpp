@@ -1,4 +1,5 @@
-// A program that only records that it was started: one line "NAME|CWD|CMDLINE" appended to the
+// A program that only records that it was started: one line "NAME|CWD|PATH|CMDLINE" (PATH: the
+// stub's own file, as the system started it) appended to the
 // file named by BSM_STUB_LOG (default C:\bsm-stub-runs.log), in UTF-8 whatever the system's code
 // page, so that every name reads back as it is. With BSM_STUB_LINGER_MS set it stays alive that
 // many milliseconds, so that a test can see it running. It always ends with code 0.
@@ -58,9 +59,16 @@ void AppendLine(const std::string& logPath, const std::string& line) {
 
 }  // namespace
 
+std::string OwnPath() {
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(length < path.size() ? length : 0);
+  return Utf8(path);
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const std::string line = std::string(BSM_STUB_NAME) + "|" + CurrentDirectory() + "|" +
-                           Utf8(GetCommandLineW()) + "\r\n";
+  const std::string line = std::string(BSM_STUB_NAME) + "|" + CurrentDirectory() + "|" + OwnPath() +
+                           "|" + Utf8(GetCommandLineW()) + "\r\n";
   AppendLine(EnvOr(kLogVariable, kDefaultLog), line);
   const std::string linger = EnvOr(kLingerVariable, "");
   if (!linger.empty()) Sleep(static_cast<DWORD>(std::strtoul(linger.c_str(), nullptr, 10)));

@@ -253,6 +253,41 @@ void Process::Kill(UINT exitCode) const {
   WaitForSingleObject(handle_, 5000);
 }
 
+Output RunForOutput(const std::string& commandLine, DWORD timeoutMs, bool withStderr) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) throw Error("no pipe");
+  // Only the child's end is inherited: the read ends once the child and this side's copy of
+  // the write end are closed.
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = writeEnd;
+  si.hStdError = withStderr ? writeEnd : GetStdHandle(STD_ERROR_HANDLE);
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  std::string line = commandLine;
+  PROCESS_INFORMATION pi = {};
+  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+  CloseHandle(writeEnd);
+  if (!started) {
+    CloseHandle(readEnd);
+    throw Error("cannot start " + commandLine);
+  }
+  Output result;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    result.out.append(buffer, got);
+  CloseHandle(readEnd);
+  WaitForSingleObject(pi.hProcess, timeoutMs);
+  GetExitCodeProcess(pi.hProcess, &result.exitCode);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return result;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Top-level windows
 

@@ -1,5 +1,5 @@
 // The UI driver: drives another program's windows from outside, as a player would, for the
-// end-to-end tests and for scripts (the console program uidriver.exe sits on the same calls).
+// end-to-end tests, the install walk and the install benchmark.
 //
 // Conventions:
 // - Nothing waits forever. Waits poll every few milliseconds up to a timeout and report what
@@ -64,6 +64,17 @@ class Process {
   HANDLE handle_ = nullptr;
   DWORD pid_ = 0;
 };
+
+// A console program run to its end for what it prints: started without a console window,
+// its stdout (and its stderr with `withStderr`; else stderr stays this program's) read
+// through a pipe until it closes, then its end waited for up to `timeoutMs`. Its exit code
+// (STILL_ACTIVE when it has not ended) and the bytes it wrote, line ends as written. Throws
+// Error when it cannot be started.
+struct Output {
+  DWORD exitCode = 0;
+  std::string out;
+};
+Output RunForOutput(const std::string& commandLine, DWORD timeoutMs, bool withStderr = false);
 
 // ---------------------------------------------------------------------------------------------
 // Top-level windows. Only visible windows are found.

@@ -25,7 +25,7 @@
 #include <string>
 
 #include "e2e_support.h"
-#include "walk.h"
+#include "install_walk.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void Picture(const std::string& name, HWND window, DWORD settleMs) {
   const RECT r = ui::WindowRect(window);
   Say("picture " + name + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
       std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) + " " +
-      bsm::walk::StoredText(window));
+      e2e::StoredText(window));
   char answer[64];
   if (!std::fgets(answer, sizeof answer, stdin))
     throw std::runtime_error("no answer to the picture " + name);
@@ -63,7 +63,7 @@ int Walk(bool untilDestination, bool bigCopy) {
     e2e::GrowOnCd(kFirstBig, kFirstBigBytes);
     e2e::GrowOnCd(kSecondBig, kSecondBigBytes);
   }
-  bsm::walk::InstallWalk walk;
+  e2e::InstallWalk walk;
   Picture("menu", walk.Menu(), 1000);
   HWND destination = walk.OpenDestination();
   Picture("destination", destination, 500);

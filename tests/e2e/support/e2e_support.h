@@ -1,6 +1,11 @@
 // What the end-to-end tests and the install benchmark share: the program under test, the
 // bench's drives, and readers of what the program leaves on the machine (files, registry,
-// shortcuts, stub runs, windows). No GoogleTest here: what needs it is in e2e_gtest.h.
+// shortcuts, stub runs, windows). The walk of an install through the program's windows is in
+// install_walk.h. No GoogleTest here: what needs it is in e2e_gtest.h.
+//
+// The parts: program.cpp (the program under test, the CD, the stubs, the clean machine),
+// registry.cpp, files.cpp, shell.cpp (shortcuts, Start-menu folders, folder windows),
+// screen.cpp (colours, focus, pictures), install_walk.cpp.
 #pragma once
 
 #include <windows.h>
@@ -64,6 +69,7 @@ void RestoreCd();
 // ---- Stub programs (the game and the DirectX installer record each start).
 struct StubRun {
   std::string name, cwd, commandLine;
+  std::string path;  // the stub's own file
 };
 std::vector<StubRun> StubRuns();
 void ClearStubRuns();
@@ -74,6 +80,8 @@ void DeleteKeyTree(HKEY root, const std::string& key);
 std::optional<std::string> ReadStringValue(HKEY root, const std::string& key,
                                            const std::string& name);
 std::optional<DWORD> ValueType(HKEY root, const std::string& key, const std::string& name);
+// A REG_DWORD value; nothing when it is missing or of another type or length.
+std::optional<DWORD> ReadDwordValue(HKEY root, const std::string& key, const std::string& name);
 void WriteStringValue(HKEY root, const std::string& key, const std::string& name,
                       const std::string& value);
 void WriteDwordValue(HKEY root, const std::string& key, const std::string& name, DWORD value);
@@ -90,6 +98,9 @@ bool RecordExists();
 void DeleteRecord();
 
 // ---- Files.
+// A text of a program's version resource ("ProductVersion", "CompanyName"...), in the first
+// language it names; nothing when it has no such text.
+std::optional<std::string> VersionText(const std::string& program, const std::string& name);
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 DWORD Attributes(const std::string& path);       // INVALID_FILE_ATTRIBUTES when absent
@@ -151,6 +162,8 @@ int CloseFolderWindows(const std::string& text);
 bool CloseGroupWindow(bool isDemo, DWORD timeoutMs);
 
 // ---- The menu window.
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window);
 // The colours of the menu's item labels: blue under the pointer, navy otherwise.
 inline constexpr COLORREF kHighlightColour = RGB(0, 0, 255);
 inline constexpr COLORREF kLabelColour = RGB(0, 0, 128);

@@ -45,6 +45,16 @@ inline constexpr char kRefusedCharacters[] =
 inline constexpr char kOrdinaryPathNeeded[] =
     "Please enter an ordinary directory to install Brassmoor into, such as "
     "c:\\Program Files\\Bsm: a path that begins with \\\\?\\ or \\\\.\\ is not accepted.";
+inline constexpr char kNoDotSteps[] =
+    "Please enter a directory without . or .. among its names, such as c:\\Program Files\\Bsm.";
+inline constexpr char kNoDeviceNames[] =
+    "Please enter a directory without the name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 "
+    "to LPT9, also with an extension) among its names.";
+inline constexpr char kNoTrailingDotOrBlank[] =
+    "Please enter a directory none of whose names ends with a dot or a blank.";
+inline constexpr char kNotADriveRoot[] =
+    "Please enter a directory below the root of the drive to install Brassmoor into, such as "
+    "c:\\Program Files\\Bsm.";
 
 // ---- The copy dialog and the install run.
 inline constexpr char kSucceeded[] = "Installation Successful!";
@@ -69,6 +79,11 @@ inline constexpr char kFilesNotFound[] =
 inline constexpr char kNotRemovedHead[] =
     "Uninstall complete, but these files could not be removed:\n";
 inline constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
+// A record that names a folder no install can have made, `dir` with its trailing "\".
+inline std::string RefusedRecord(const std::string& dir) {
+  return "The installation record names the folder " + dir +
+         ", which Brassmoor cannot have been installed in. Nothing was removed.";
+}
 
 // ---- The CD drive dialog.
 inline constexpr char kDriveLabel[] = "&CD-ROM Drive:";

@@ -1,22 +1,24 @@
 // The walk of an install through setup.exe's windows, as a player makes it: setup.exe started
 // from the CD, the Install item, the destination dialog, OK, the copy dialog until the run is
 // over, the shell's window on the new group closed, the copy dialog closed, and Exit. Written
-// once for the install benchmark (which times the run between the steps) and for
-// install_walk.exe (which scripts/run.sh uses to show each step in a picture).
+// once for the end-to-end tests, the install benchmark (which times the run between the steps)
+// and install_walk.exe (which scripts/run.sh uses to show each step in a picture).
 //
-// The control IDs come from the program's headers of IDs and the texts from the end-to-end
-// tests' e2e_texts.h, so a walk follows the program wherever it moves a control or a word.
-// Each step waits for what the player would wait for and throws std::runtime_error, naming
-// what did not come, when it does not come within the walk's timeout.
+// The control IDs come from the program's headers of IDs and the texts from e2e_texts.h, so a
+// walk follows the program wherever it moves a control or a word. Each step waits for what the
+// player would wait for and throws std::runtime_error, naming what did not come, when it does
+// not come within the walk's timeout.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "e2e_texts.h"
 #include "tools/uidriver/uidriver.h"
 
-namespace bsm::walk {
+namespace e2e {
 
 // The window's text as the system stores it: never waits for the busy program.
 std::string StoredText(HWND hwnd);
@@ -25,10 +27,13 @@ HWND FindAnyWindow(DWORD pid, const std::string& caption);
 
 class InstallWalk {
  public:
-  // Starts setup.exe in the CD's root with that folder as its working directory, as autorun
-  // does, and waits until its main window shows.
-  explicit InstallWalk(DWORD timeoutMs = 60000);
+  // Starts setup.exe in a CD's root (the sample CD's unless told) with that folder as its
+  // working directory, as autorun does (or with another one, as a player may), and waits until
+  // its main window shows.
+  explicit InstallWalk(const std::string& cdRoot = "D:\\", DWORD timeoutMs = 60000,
+                       const std::string& workingDir = "");
 
+  const bsm::ui::Process& Process() const { return setup_; }
   DWORD Pid() const { return setup_.Pid(); }
   HWND Menu() const { return menu_; }
   HWND Destination() const { return destination_; }
@@ -51,8 +56,8 @@ class InstallWalk {
   void Confirm();
   // Cancel in the destination dialog, and Yes to the question that follows: the menu is back.
   void Cancel();
-  // The copy dialog shows.
-  void WaitForCopyDialog();
+  // The copy dialog shows; the dialog.
+  HWND WaitForCopyDialog();
   // The copy dialog names `entry` as the file being copied.
   void WaitForEntry(const std::string& entry);
   // The run is over: the copy dialog's OK is usable.
@@ -64,16 +69,26 @@ class InstallWalk {
   bool CloseGroupWindow();
   // OK in the copy dialog; the dialog goes and the menu is back.
   void CloseCopyDialog();
-  // The Exit item; the program's exit code.
+  // The Exit item, once the menu is usable again; the program's exit code.
   DWORD Exit();
 
  private:
   DWORD timeoutMs_;
-  ui::Process setup_;
+  bsm::ui::Process setup_;
   HWND menu_ = nullptr;
   HWND destination_ = nullptr;
   HWND copyDialog_ = nullptr;
   bool isDemo_ = true;
 };
 
-}  // namespace bsm::walk
+// The Exit item of a menu (setup.exe's main window, whichever way it was started), once the
+// menu is usable. The exit code of the menu's program, or nothing when it has not ended within
+// `timeoutMs`.
+std::optional<DWORD> ExitMenu(HWND menu, DWORD timeoutMs);
+
+// The uninstall in the menu of the installed copy started with "/u" (by its group's shortcut,
+// the Add/Remove list or a test): the item once it reads "Uninstall Brassmoor", the closing
+// message under the application's title answered with OK, and Exit. The message's text.
+std::string UninstallIn(HWND menu, DWORD timeoutMs);
+
+}  // namespace e2e

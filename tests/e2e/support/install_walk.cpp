@@ -1,4 +1,4 @@
-#include "walk.h"
+#include "install_walk.h"
 
 #include <stdexcept>
 
@@ -7,8 +7,10 @@
 #include "install/installdir_ids.h"
 #include "menu/install_ids.h"
 
-namespace bsm::walk {
+namespace e2e {
 namespace {
+
+namespace ui = bsm::ui;
 
 HWND Need(HWND hwnd, const std::string& what) {
   if (!hwnd) throw std::runtime_error("no " + what);
@@ -42,11 +44,11 @@ HWND FindAnyWindow(DWORD pid, const std::string& caption) {
   return search.found;
 }
 
-InstallWalk::InstallWalk(DWORD timeoutMs)
+InstallWalk::InstallWalk(const std::string& cdRoot, DWORD timeoutMs, const std::string& workingDir)
     : timeoutMs_(timeoutMs),
-      setup_(ui::Process::Start(std::string(e2e::kCdRoot) + "setup.exe", e2e::kCdRoot)) {
-  menu_ = Need(ui::WaitForWindow(e2e::kMenuCaption, Pid(), timeoutMs_), "main window");
-  copyDialog_ = Need(FindAnyWindow(Pid(), e2e::kCopyCaption), "copy dialog");
+      setup_(ui::Process::Start(cdRoot + "setup.exe", workingDir.empty() ? cdRoot : workingDir)) {
+  menu_ = Need(ui::WaitForWindow(kMenuCaption, Pid(), timeoutMs_), "main window");
+  copyDialog_ = Need(FindAnyWindow(Pid(), kCopyCaption), "copy dialog");
 }
 
 HWND InstallWalk::FileNameLabel() const {
@@ -60,7 +62,7 @@ HWND InstallWalk::DoneButton() const {
 HWND InstallWalk::OpenDestination() {
   ui::ClickButton(Need(ui::Control(menu_, ids::InstallForm::BsmInstall), "Install item"));
   destination_ =
-      Need(ui::WaitForWindow(e2e::kDestinationCaption, Pid(), timeoutMs_), "destination dialog");
+      Need(ui::WaitForWindow(kDestinationCaption, Pid(), timeoutMs_), "destination dialog");
   isDemo_ = !ui::IsVisible(ui::Control(destination_, ids::GetInstallDirs::FullInstall));
   return destination_;
 }
@@ -86,7 +88,7 @@ void InstallWalk::Cancel() {
                     "Cancel in the destination dialog"),
                BM_CLICK, 0, 0);
   const auto question = ui::WaitForMessageBox(Pid(), timeoutMs_);
-  if (!question || question->text != e2e::kAbortQuestion)
+  if (!question || question->text != kAbortQuestion)
     throw std::runtime_error("no question whether to abort");
   if (!ui::AnswerMessageBox(*question, IDYES, timeoutMs_))
     throw std::runtime_error("the question would not go");
@@ -94,10 +96,11 @@ void InstallWalk::Cancel() {
     throw std::runtime_error("the destination dialog stayed");
 }
 
-void InstallWalk::WaitForCopyDialog() {
+HWND InstallWalk::WaitForCopyDialog() {
   if (!ui::WaitUntil([&] { return ui::IsVisible(copyDialog_); }, timeoutMs_)) {
     throw std::runtime_error("the copy dialog did not show");
   }
+  return copyDialog_;
 }
 
 void InstallWalk::WaitForEntry(const std::string& entry) {
@@ -116,7 +119,7 @@ void InstallWalk::WaitForEnd() {
 
 std::string InstallWalk::CopyDialogText() const { return StoredText(FileNameLabel()); }
 
-bool InstallWalk::CloseGroupWindow() { return e2e::CloseGroupWindow(isDemo_, timeoutMs_); }
+bool InstallWalk::CloseGroupWindow() { return ::e2e::CloseGroupWindow(isDemo_, timeoutMs_); }
 
 void InstallWalk::CloseCopyDialog() {
   ui::ClickButton(DoneButton());
@@ -125,10 +128,49 @@ void InstallWalk::CloseCopyDialog() {
 }
 
 DWORD InstallWalk::Exit() {
-  ui::ClickButton(Need(ui::Control(menu_, ids::InstallForm::Exit), "Exit item"));
-  const auto code = setup_.WaitExit(timeoutMs_);
+  const auto code = ExitMenu(menu_, timeoutMs_);
   if (!code) throw std::runtime_error("setup.exe did not end");
   return *code;
 }
 
-}  // namespace bsm::walk
+std::optional<DWORD> ExitMenu(HWND menu, DWORD timeoutMs) {
+  // Opened before the click, so that the program's exit code is still there to read.
+  HANDLE program =
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ui::WindowPid(menu));
+  if (!program) throw std::runtime_error("the menu's program cannot be opened");
+  std::optional<DWORD> code;
+  try {
+    if (!ui::WaitUntil([&] { return ui::IsEnabled(menu); }, timeoutMs))
+      throw std::runtime_error("the menu is still disabled");
+    ui::ClickButton(Need(ui::Control(menu, ids::InstallForm::Exit), "Exit item"));
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(program, timeoutMs) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(program, &exitCode)) {
+      code = exitCode;
+    }
+  } catch (...) {
+    CloseHandle(program);
+    throw;
+  }
+  CloseHandle(program);
+  return code;
+}
+
+std::string UninstallIn(HWND menu, DWORD timeoutMs) {
+  HWND item = Need(ui::Control(menu, ids::InstallForm::Label1), "first item's label");
+  if (!ui::WaitUntil([&] { return ui::Text(item) == kUninstallItem; }, timeoutMs))
+    throw std::runtime_error("the menu offers no uninstall; it reads \"" + ui::Text(item) + "\"");
+  ui::ClickButton(Need(ui::Control(menu, ids::InstallForm::BsmInstall), "first item"));
+  const auto box = ui::WaitForMessageBox(ui::WindowPid(menu), timeoutMs);
+  if (!box) throw std::runtime_error("no message after the uninstall");
+  if (box->caption != kAppTitle) {
+    throw std::runtime_error("the uninstall's message is headed \"" + box->caption +
+                             "\": " + box->text);
+  }
+  if (!ui::AnswerMessageBox(*box, IDOK, timeoutMs))
+    throw std::runtime_error("the uninstall's message would not go");
+  ExitMenu(menu, timeoutMs);
+  return box->text;
+}
+
+}  // namespace e2e

@@ -1,0 +1,234 @@
+// Files and folders, and the texts the program gives for what failed with them.
+#include "e2e_support.h"
+
+#include <winver.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+
+#include "internal.h"
+
+namespace e2e {
+
+namespace internal {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+void ListInto(const std::string& dir, const std::string& prefix, bool recurse, bool wantDirs,
+              std::vector<std::string>& out) {
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    const bool isDir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isDir) {
+      if (wantDirs) out.push_back(prefix + name);
+      if (recurse) ListInto(dir + "\\" + name, prefix + name + "\\", recurse, wantDirs, out);
+    } else if (!wantDirs) {
+      out.push_back(prefix + name);
+    }
+  } while (FindNextFileA(find, &fd));
+  FindClose(find);
+  std::sort(out.begin(), out.end());
+}
+
+}  // namespace internal
+
+using internal::ListInto;
+
+std::optional<std::string> VersionText(const std::string& program, const std::string& name) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &ignored);
+  if (size == 0) return std::nullopt;
+  std::string info(size, '\0');
+  if (!GetFileVersionInfoA(program.c_str(), 0, size, info.data())) return std::nullopt;
+  struct Translation {
+    WORD language, codePage;
+  };
+  Translation* translations = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
+                      reinterpret_cast<void**>(&translations), &length) ||
+      length < sizeof(Translation)) {
+    return std::nullopt;
+  }
+  char language[9];
+  snprintf(language, sizeof language, "%04x%04x", translations[0].language,
+           translations[0].codePage);
+  const std::string path = std::string("\\StringFileInfo\\") + language + "\\" + name;
+  char* text = nullptr;
+  if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
+    return std::nullopt;
+  return std::string(text);
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirExists(const std::string& path) {
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+std::int64_t FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::int64_t FreeBytes(const std::string& dir) {
+  std::string d = dir;
+  if (d.empty() || d.back() != '\\') d += '\\';
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExA(d.c_str(), &available, nullptr, nullptr)) {
+    throw std::runtime_error("cannot tell the free space of " + d);
+  }
+  return static_cast<std::int64_t>(available.QuadPart);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string data;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got > 0) data.append(buf, got);
+  CloseHandle(h);
+  return data;
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  DWORD put = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(h);
+  if (!ok || put != bytes.size()) throw std::runtime_error("cannot write " + path);
+}
+
+void MakeDirs(const std::string& path) {
+  for (size_t i = 3; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+  }
+}
+
+void RemoveTree(const std::string& path) {
+  if (FileExists(path)) {  // a file where the folder would be
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+    return;
+  }
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string child = path + "\\" + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(child);
+      } else {
+        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(child.c_str());
+      }
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+std::vector<std::string> ListFiles(const std::string& dir) {
+  std::vector<std::string> out;
+  std::string d = dir;
+  if (!d.empty() && d.back() == '\\') d.pop_back();
+  ListInto(d, "", true, false, out);
+  return out;
+}
+
+std::vector<std::string> ListDirs(const std::string& dir) {
+  std::vector<std::string> out;
+  std::string d = dir;
+  if (!d.empty() && d.back() == '\\') d.pop_back();
+  ListInto(d, "", false, true, out);
+  return out;
+}
+
+std::int64_t ClusterBytes(const std::string& dir) {
+  std::string d = dir;
+  if (d.empty() || d.back() != '\\') d += '\\';
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  if (!GetDiskFreeSpaceA(d.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                         &clusters)) {
+    throw std::runtime_error("cannot tell the cluster size of " + d);
+  }
+  return static_cast<std::int64_t>(sectorsPerCluster) * bytesPerSector;
+}
+
+std::vector<std::string> EntriesWithoutRoom(const std::vector<std::string>& entries,
+                                            std::int64_t freeBytes, std::int64_t cluster,
+                                            bool goOn) {
+  std::vector<std::string> without;
+  for (const std::string& entry : entries) {
+    const std::int64_t size = FileSize(std::string(kCdRoot) + entry);
+    if (size < 0) throw std::runtime_error("the CD has no " + entry);
+    const std::int64_t room = (size + cluster - 1) / cluster * cluster;
+    if (room <= freeBytes) {
+      freeBytes -= room;
+      continue;
+    }
+    without.push_back(entry);
+    if (!goOn) break;
+  }
+  return without;
+}
+
+std::vector<std::string> OnDisk(std::vector<std::string> entries) {
+  for (std::string& e : entries) {
+    if (e.rfind("ads\\", 0) == 0) e.replace(0, 3, "Ads");
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::vector<std::string> ListFilesHere(const std::string& dir) {
+  std::vector<std::string> out;
+  std::string d = dir;
+  if (!d.empty() && d.back() == '\\') d.pop_back();
+  ListInto(d, "", false, false, out);
+  return out;
+}
+
+std::string SystemReason(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = buffer ? std::string(buffer, length) : std::string();
+  LocalFree(buffer);
+  while (!text.empty() && std::string("\r\n .").find(text.back()) != std::string::npos)
+    text.pop_back();
+  return text;
+}
+
+std::string CopyErrorText(const std::string& source, const std::string& target, DWORD code) {
+  return "Could not copy " + source + " to " + target + ".\n" + SystemReason(code);
+}
+
+}  // namespace e2e
