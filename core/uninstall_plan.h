@@ -11,6 +11,10 @@
 namespace bsm {
 
 inline constexpr char kUninstallComplete[] = "Uninstall complete";
+// Said, before anything changes, to an account that may not remove the installation.
+inline constexpr char kUninstallNotAllowed[] =
+    "This account may not uninstall Brassmoor: it was installed by an administrator. Nothing "
+    "has been changed. Ask an administrator to uninstall it.";
 
 // The subfolders the uninstall removes when they are empty, in this order.
 std::vector<std::string> SubfoldersToRemove(const std::string& installDir);

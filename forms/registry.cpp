@@ -31,17 +31,44 @@ HKEY TRegistry::BaseFor(const std::string& key, std::string* relative) const {
   return current_ ? current_.get() : root_;
 }
 
+namespace {
+
+// Creates `relative` below `base` (or opens it when it is there) with `access`. Where the key is
+// missing, the nearest existing parent must grant KEY_CREATE_SUB_KEY first: not every system
+// checks the parent's rights on creation itself, and a key made where the account may not make
+// one would only be refused later, value by value.
+LONG CreateKey(HKEY base, const std::string& relative, REGSAM access, ScopedKey* opened) {
+  LONG rc = RegOpenKeyExA(base, relative.c_str(), 0, access, opened->receive());
+  if (rc != ERROR_FILE_NOT_FOUND) return rc;
+  std::string parent = relative;
+  ScopedKey parentKey;
+  for (;;) {
+    const auto cut = parent.find_last_of('\\');
+    parent = cut == std::string::npos ? std::string() : parent.substr(0, cut);
+    rc = RegOpenKeyExA(base, parent.c_str(), 0, KEY_CREATE_SUB_KEY, parentKey.receive());
+    if (rc != ERROR_FILE_NOT_FOUND || parent.empty()) break;
+  }
+  if (rc != ERROR_SUCCESS) return rc;
+  const std::string rest = parent.empty() ? relative : relative.substr(parent.size() + 1);
+  return RegCreateKeyExA(parentKey.get(), rest.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                         nullptr, opened->receive(), nullptr);
+}
+
+}  // namespace
+
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+  return Open(key, canCreate, access_);
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string& key) { return Open(key, false, KEY_READ); }
+
+bool TRegistry::Open(const std::string& key, bool canCreate, REGSAM access) {
   std::string relative;
   HKEY base = BaseFor(key, &relative);
   ScopedKey opened;
-  LONG rc;
-  if (canCreate) {
-    rc = RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                         KEY_ALL_ACCESS, nullptr, opened.receive(), nullptr);
-  } else {
-    rc = RegOpenKeyExA(base, relative.c_str(), 0, KEY_ALL_ACCESS, opened.receive());
-  }
+  const LONG rc = canCreate ? CreateKey(base, relative, access, &opened)
+                            : RegOpenKeyExA(base, relative.c_str(), 0, access, opened.receive());
+  lastOpenError_ = rc;
   // The earlier key goes either way: after a failure there is no current key.
   current_ = rc == ERROR_SUCCESS ? std::move(opened) : ScopedKey();
   return current_.valid();

@@ -7,9 +7,13 @@ namespace install {
 
 void WriteUninstallInfo(const std::string& installDir, std::uint64_t copiedBytes) {
   forms::TRegistry reg;
-  reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  // A key that cannot be made shows up as the write's error below.
-  reg.OpenKey(bsm::kProductKeyPath, true);
+  // Values are all it writes.
+  reg.SetAccess(KEY_SET_VALUE);
+  for (HKEY root : kRecordRoots) {
+    reg.SetRootKey(root);
+    if (reg.OpenKey(bsm::kProductKeyPath, true)) break;
+  }
+  // A key that could be made in neither list shows up as the write's error below.
   reg.WriteString(bsm::kUninstallStringValue, bsm::UninstallCommandFor(installDir));
   reg.WriteString(bsm::kDisplayNameValue, bsm::kDisplayName);
   // What Add/Remove Programs shows of the entry. The version and the maker are those of the
@@ -26,12 +30,17 @@ void WriteUninstallInfo(const std::string& installDir, std::uint64_t copiedBytes
 }
 
 RecordProbe::RecordProbe() {
-  reg_.SetRootKey(HKEY_LOCAL_MACHINE);
-  found_ = reg_.OpenKey(bsm::kProductKeyPath, false);
+  for (HKEY root : kRecordRoots) {
+    reg_.SetRootKey(root);
+    found_ = reg_.OpenKeyReadOnly(bsm::kProductKeyPath);
+    if (found_) break;
+  }
 }
 
 std::optional<std::string> RecordProbe::PlayTarget() {
-  return bsm::PlayTargetFromRecord(reg_.ReadString(bsm::kUninstallStringValue));
+  return bsm::PlayTargetFromRecord(UninstallString());
 }
+
+std::string RecordProbe::UninstallString() { return reg_.ReadString(bsm::kUninstallStringValue); }
 
 }  // namespace install

@@ -2,6 +2,10 @@
 
 #include "install/installdir_ids.h"
 
+#include <shlobj.h>
+
+#include "forms/scoped.h"
+
 #include <string>
 
 TGetInstallDirs* GetInstallDirs = nullptr;
@@ -9,6 +13,60 @@ TGetInstallDirs* GetInstallDirs = nullptr;
 namespace {
 
 constexpr char kDefaultDestination[] = "C:\\Program Files\\Bsm";
+constexpr char kFolderName[] = "Bsm";
+
+// Whether this account may put the game in `dir`: the folder can be made (it is made and taken
+// away again), or, where it is there already, a file can be made in it (one that goes when it is
+// closed). What the system allows decides, not a guess from the account.
+bool CanInstallInto(const std::string& dir) {
+  if (CreateDirectoryA(dir.c_str(), nullptr)) {
+    RemoveDirectoryA(dir.c_str());
+    return true;
+  }
+  if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  const std::string probe = dir + "\\~bsm" + std::to_string(GetCurrentProcessId()) + ".tmp";
+  const forms::ScopedHandle file(CreateFileA(
+      probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return file.valid();
+}
+
+std::string Narrow(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), size, nullptr, nullptr);
+  text.resize(static_cast<size_t>(size) - 1);
+  return text;
+}
+
+std::string KnownFolder(REFKNOWNFOLDERID id) {
+  wchar_t* path = nullptr;
+  std::string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path))) {
+    folder = Narrow(path);
+  }
+  CoTaskMemFree(path);  // also after a failure, as the call asks
+  return folder;
+}
+
+// The user's own programs folder, which needs no administrator; not made here: the install run
+// makes every folder along its destination. Some systems (Wine 8) know the folder by its place
+// alone, "Programs" in the user's local application data, which is where Windows keeps it.
+std::string UserProgramsFolder() {
+  const std::string folder = KnownFolder(FOLDERID_UserProgramFiles);
+  if (!folder.empty()) return folder;
+  const std::string local = KnownFolder(FOLDERID_LocalAppData);
+  return local.empty() ? local : local + "\\Programs";
+}
+
+// Where the dialog first suggests: the machine's programs folder where this account may install
+// there, else the user's own.
+std::string DefaultDestination() {
+  if (CanInstallInto(kDefaultDestination)) return kDefaultDestination;
+  const std::string user = UserProgramsFolder();
+  return user.empty() ? kDefaultDestination : user + "\\" + kFolderName;
+}
 
 forms::FormLayout Layout() {
   namespace id = ids::GetInstallDirs;
@@ -42,6 +100,8 @@ TGetInstallDirs::TGetInstallDirs()
       FullInstall(Control<forms::TRadioButton>(ids::GetInstallDirs::FullInstall)) {
   OnActivate = [this] { FormActivate(); };
   DriveComboBox.OnChange = [this] { DriveComboBoxChange(); };
+  // Settled when the dialog is made, at start-up, before the drive box first changes it.
+  Destination.SetText(DefaultDestination());
 }
 
 void TGetInstallDirs::FormActivate() { DriveComboBox.SetDrive('C'); }

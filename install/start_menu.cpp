@@ -31,7 +31,7 @@ std::string Narrow(const wchar_t* wide) {
 std::string ProgramsFolder() {
   forms::TRegistry reg;
   // A missing key reads as an empty value below.
-  reg.OpenKey(bsm::kShellFoldersKey, false);
+  reg.OpenKeyReadOnly(bsm::kShellFoldersKey);
   std::string programs = reg.ReadString(bsm::kProgramsValue);
   reg.CloseKey();
   if (programs.empty()) {

@@ -99,7 +99,8 @@ bsm_i386_hold() {
 
 bsm_i386_release() {
   local id=$1
-  [[ -d $bsm_i386_state/holders ]] || return 0
+  # Only root holds (see bsm_i386_hold).
+  [[ $(id -u) -eq 0 && -d $bsm_i386_state/holders ]] || return 0
   (
     flock 9
     rm -f "$bsm_i386_state/holders/${id//\//_}"

@@ -139,6 +139,10 @@ win_env() {
 }
 
 stop_bench() {
+  # The rights bench beside this one (scripts/rightsbench.sh), should its run not have ended it.
+  if [[ -d $bench/rights && $(id -u) -eq 0 ]]; then
+    BSM_BENCH_DIR=$bench bash "$root/scripts/rightsbench.sh" stop >/dev/null 2>&1 || true
+  fi
   # Every process of the prefix, the persistent server included; then make sure of the server.
   if [[ -d $prefix ]]; then
     WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true

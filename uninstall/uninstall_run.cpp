@@ -25,6 +25,7 @@
 #include "forms/module_path.h"
 #include "forms/registry.h"
 #include "forms/scoped.h"
+#include "install/install_record.h"
 #include "install/start_menu.h"
 
 namespace uninstall {
@@ -173,20 +174,41 @@ bool ResolvesToItself(const std::string& dir) {
   return bsm::Lower(full) == bsm::Lower(dir);
 }
 
+// Whether this account may remove the record in `root` and the game's files that are there: the
+// record opens with the rights to change and delete it (asked together, as the system grants
+// them: not every system checks DELETE alone when a key is opened), and no file refuses the
+// leave to delete it. Asked before anything changes, so that an account without the rights (a
+// standard user's, over an administrator's install) leaves the installation whole. A file that is
+// in use or read-only is no question of rights: the run goes on and names it.
+bool MayRemove(HKEY root, const std::string& dir, bool filesFound,
+               const std::vector<std::string>& fileList) {
+  forms::TRegistry reg;
+  reg.SetRootKey(root);
+  reg.SetAccess(DELETE | KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE);
+  if (!reg.OpenKey(bsm::kProductKeyPath, false)) return false;
+  if (!filesFound) return true;
+  for (const std::string& entry : fileList) {
+    forms::ScopedHandle file = OpenItself(dir + entry, DELETE | FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DoUninstall(bool isDemo, bool minimumSetup) {
-  forms::TRegistry reg;
-  reg.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (!reg.OpenKey(bsm::kProductKeyPath, false)) return;
-  const std::string dir = bsm::InstallDirFromRecord(reg.ReadString(bsm::kUninstallStringValue));
+  // The machine's list first, then the user's; read only, which every account may.
+  install::RecordProbe record;
+  if (!record.Found()) return;
+  const HKEY root = record.Root();
+  const std::string dir = bsm::InstallDirFromRecord(record.UninstallString());
   // A record that names a folder no install can have made (a drive's root, a step up, a
   // device, a share on this machine) is refused whole, and kept for the player to see to: this
-  // program runs with administrator rights and deletes by the names the record gives.
+  // program may run with administrator rights and deletes by the names the record gives.
   if (bsm::IsRootedDirectory(dir) &&
       (bsm::CheckRecordedDirectory(dir, LocalNames()) != bsm::DestinationFault::None ||
        !ResolvesToItself(dir))) {
-    reg.CloseKey();
     forms::MessageDlg(bsm::RefusedRecordMessage(dir), forms::MsgDlgType::Error, forms::mbOK, 0);
     return;
   }
@@ -195,6 +217,10 @@ void DoUninstall(bool isDemo, bool minimumSetup) {
   // A record that names no rooted directory would make every entry relative to wherever this
   // program runs: such files are not the game's to delete.
   const bool filesFound = bsm::IsRootedDirectory(dir) && IsDirectory(dir);
+  if (!MayRemove(root, dir, filesFound, fileList)) {
+    forms::ShowMessage(bsm::kUninstallNotAllowed);
+    return;
+  }
   std::vector<std::string> notRemoved;
   if (filesFound) {
     const std::optional<bsm::FileIdentity> self = OwnIdentity();
@@ -224,9 +250,10 @@ void DoUninstall(bool isDemo, bool minimumSetup) {
     }
     for (const auto& [path, folder] : subfolders) folder.RemoveIfEmpty();
   }
-  // The absolute path, so that it is taken from the root and not from the open key.
+  // Where it was found. The absolute path, so that it is taken from the root key.
+  forms::TRegistry reg;
+  reg.SetRootKey(root);
   reg.DeleteKey(bsm::kProductKeyPath);
-  reg.CloseKey();
   install::RemoveStartMenuEntries(isDemo);
   forms::ShowMessage(bsm::UninstallReport(filesFound, notRemoved));
 }

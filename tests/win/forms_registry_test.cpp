@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <functional>
 #include <string>
 
@@ -305,6 +307,53 @@ TEST_F(RegistryTest, LocalMachineRootIsUsedForRootedPaths) {
   EXPECT_EQ(reader.ReadString("DisplayName"), "Brassmoor");
   EXPECT_TRUE(reader.DeleteKey(kRooted + "\\Uninstall"));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kTestKey + "\\Uninstall"));
+}
+
+// Gives the key `path` below HKCU the DACL `sddl`; its owner may always do that.
+bool SetDacl(const std::string& path, const char* sddl) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+    return false;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  bool ok =
+      ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr) &&
+      RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
+  LocalFree(sd);
+  RegCloseKey(key);
+  return ok;
+}
+
+// A key whose DACL grants read only, as much of the machine's registry is to a standard user:
+// a reader gets in, a writer does not, and nothing can be created below it, not even where the
+// system would let a new key through without asking the parent.
+TEST_F(RegistryTest, RightsAreAskedAsTheCallerNeedsThem) {
+  const std::string locked = kTestKey + "\\Locked";
+  PutRaw(HKEY_CURRENT_USER, locked, "DisplayName", REG_SZ, std::string("Brassmoor", 10));
+  ASSERT_TRUE(SetDacl(locked, "D:P(A;CI;KR;;;WD)"));
+
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\" + locked));
+  EXPECT_EQ(reg.LastOpenError(), ERROR_SUCCESS);
+  EXPECT_EQ(reg.ReadString("DisplayName"), "Brassmoor");
+  EXPECT_THROW(reg.WriteString("DisplayName", "x"), ERegistryException);
+
+  EXPECT_EQ(reg.Access(), static_cast<REGSAM>(KEY_ALL_ACCESS));
+  EXPECT_FALSE(reg.OpenKey("\\" + locked, false));
+  EXPECT_EQ(reg.LastOpenError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(reg.CurrentKey(), nullptr);
+  reg.SetAccess(KEY_SET_VALUE);
+  EXPECT_FALSE(reg.OpenKey("\\" + locked, true));
+  EXPECT_EQ(reg.LastOpenError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(reg.OpenKey("\\" + locked + "\\New\\Deeper", true));
+  EXPECT_EQ(reg.LastOpenError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, locked + "\\New"));
+
+  // Where the parent lets it, every missing level is made, with the access asked for.
+  ASSERT_TRUE(reg.OpenKey(kRooted + "\\Open\\New\\Deeper", true));
+  reg.WriteString("DisplayName", "Brassmoor");
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kTestKey + "\\Open\\New\\Deeper"));
+
+  EXPECT_TRUE(SetDacl(locked, "D:(A;CI;KA;;;WD)")) << "the owner could not open it up again";
 }
 
 }  // namespace

@@ -70,6 +70,10 @@ inline constexpr char kProgramsWrongType[] = "Invalid data type for 'Programs'."
 
 // ---- The uninstall and the record.
 inline constexpr char kUninstallComplete[] = "Uninstall complete";
+// Said to an account that may not remove the installation, before anything changes.
+inline constexpr char kUninstallNotAllowed[] =
+    "This account may not uninstall Brassmoor: it was installed by an administrator. Nothing "
+    "has been changed. Ask an administrator to uninstall it.";
 inline constexpr char kFilesNotFound[] =
     "Uninstall complete\n\nThe game's files were not found and were left in place.";
 inline constexpr char kNotRemovedHead[] =
