@@ -176,14 +176,23 @@ lane_win64() {
 }
 
 # The reliability suite (bad input of every kind), each round on a fresh CD: a lane of its own,
-# as it is the longest suite of the 64-bit build.
+# as it is the longest suite of the 64-bit build. Its rounds start once the lane of the 32-bit
+# programs (under emulation, the busiest) has ended: under the load of every lane at once its
+# many short program starts outran the suite's time limit (611 s at a load of 15, where a round
+# takes about 130 s beside fewer lanes).
 lane_reliability() {
   local round
   stage "wine bench ($lane)" must bench_up 1 || return 1
+  stage "waiting for the 32-bit lane" wait_for_lane win32
   for ((round = 1; round <= repeat; round++)); do
     stage "win64 reliability$(round_label "$round")" \
       program_suite "win64-reliability-$round" win64 win64 -R '^e2e_reliability'
   done
+}
+
+# Waits until the lane NAME has ended (each lane leaves a mark when it ends).
+wait_for_lane() {
+  while [[ ! -f $logs/lane-$1.done ]]; do sleep 2; done
 }
 
 # The full edition: the instrumented 64-bit build, then the 32-bit one's DirectX item, then the
@@ -371,7 +380,7 @@ set -m
 declare -A lane_of=()
 started=$EPOCHREALTIME
 for name in native win32 full reliability win64; do
-  ( lane=$name; "lane_$name" ) </dev/null >"$logs/lane-$name.log" 2>&1 &
+  ( lane=$name; "lane_$name"; touch "$logs/lane-$name.done" ) </dev/null >"$logs/lane-$name.log" 2>&1 &
   lane_pids+=("$!")
   lane_of[$!]=$name
 done

@@ -83,7 +83,8 @@ struct CheckCase {
   std::string path;  // without a fault
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << "[" << c.typed << "]"; }
+// Printed escaped: the report is XML, where a byte that is no UTF-8 would break it.
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.typed); }
 
 class CheckDestinationTest : public ::testing::TestWithParam<CheckCase> {};
 
@@ -175,7 +176,7 @@ struct RecordCheckCase {
   DestinationFault fault;
 };
 
-void PrintTo(const RecordCheckCase& c, std::ostream* os) { *os << "[" << c.dir << "]"; }
+void PrintTo(const RecordCheckCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.dir); }
 
 class RecordedDirectoryTest : public ::testing::TestWithParam<RecordCheckCase> {};
 
