@@ -181,8 +181,10 @@ class StandardUser : public ::testing::Test {
 // neither that record nor the administrator's files, says so before it touches anything, and
 // leaves everything as it was.
 TEST_F(StandardUser, PlaysAnAdministratorsInstallButMayNotUninstallIt) {
-  // The administrator's record, read-only for this account as for any standard user.
+  // The administrator's record, read-only for this account as for any standard user. The machine's
+  // list is opened up while it is made (the 32-bit view asks the parent key for the right).
   const std::string command = std::string("\"") + kAdminDir + "setup.exe\" /u";
+  ASSERT_TRUE(SetDacl(kUninstallKey, kEveryoneAll));
   {
     HKEY k = nullptr;
     ASSERT_EQ(
@@ -196,6 +198,7 @@ TEST_F(StandardUser, PlaysAnAdministratorsInstallButMayNotUninstallIt) {
     ASSERT_TRUE(SetDacl(k, kReadOnly));
     RegCloseKey(k);
   }
+  ASSERT_TRUE(SetDacl(kUninstallKey, kReadOnly));
   ASSERT_EQ(OpenError(kProductKey, KEY_SET_VALUE), ERROR_ACCESS_DENIED);
   const std::vector<std::string> adminFiles = ListFiles(kAdminDir);
   ASSERT_FALSE(adminFiles.empty()) << "the bench laid out no administrator's install";
