@@ -8,7 +8,9 @@
 #   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row (once by default)
 #
 # The Wine suites run side by side, each lane on a bench of its own (display, prefix, drives):
-# displays Xvfb finds free (or $BSM_DISPLAY and the next three numbers), benches build/bench-LANE.
+# displays $BSM_DISPLAY (default :90) and the next three numbers, benches build/bench-LANE. The
+# numbers are fixed: a lane's scale switch starts its display again on the same number, which a
+# bench that took the first free one could have taken in the meantime.
 # Also read: BSM_FUZZ_SECONDS (tests/fuzz/run-fuzzers.sh).
 #
 # Counts test cases, not test programs: each GoogleTest program writes a report, a skipped
@@ -25,7 +27,7 @@ cd "$root"
 
 repeat=${BSM_REPEAT:-1}
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || { echo "BSM_REPEAT must be a positive number" >&2; exit 2; }
-display_base=${BSM_DISPLAY:-}
+display_base=${BSM_DISPLAY:-:90}
 display_base=${display_base#:}
 display_base=${display_base%%.*}
 [[ -z $display_base || $display_base =~ ^[0-9]+$ ]] || { echo "BSM_DISPLAY must look like :N" >&2; exit 2; }

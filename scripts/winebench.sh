@@ -235,7 +235,7 @@ start_display() {
   pid=$!
   echo "$pid" >"$xvfb_pid_file"
   for ((tries = 0; tries < 300; tries++)); do
-    [[ $(wc -l <"$number") -ge 1 ]] && break
+    [[ $(wc -l 2>/dev/null <"$number") -ge 1 ]] && break
     [[ -d /proc/$pid ]] || break
     sleep 0.1
   done
