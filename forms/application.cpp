@@ -70,6 +70,14 @@ std::vector<TForm*>& ModalForms() {
   return forms;
 }
 
+TForm* ActiveForm() {
+  HWND active = GetActiveWindow();
+  for (TForm* f : LiveForms()) {
+    if (f->Handle() && f->Handle() == active) return f;
+  }
+  return nullptr;
+}
+
 HWND MessageOwner() {
   auto usable = [](HWND h) { return h && IsWindowVisible(h) && IsWindowEnabled(h); };
   HWND active = GetActiveWindow();
@@ -148,12 +156,7 @@ int TApplication::Run() {
     main->Show();
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-      TForm* active = nullptr;
-      HWND activeWindow = GetActiveWindow();
-      for (TForm* f : detail::LiveForms()) {
-        if (f->Handle() && f->Handle() == activeWindow) active = f;
-      }
-      if (!PreTranslate(msg, active)) {
+      if (!PreTranslate(msg, detail::ActiveForm())) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
       }

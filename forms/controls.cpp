@@ -1,7 +1,6 @@
 // The controls: labels, picture buttons, the picture, edit boxes, buttons, radio buttons and
 // the progress bar (the drive box has a file of its own).
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "forms/forms.h"
@@ -58,18 +57,6 @@ std::string WindowText(HWND hwnd) {
   return text;
 }
 
-char AcceleratorOf(const std::string& caption) {
-  for (size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;  // "&&" is a plain ampersand
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
-  }
-  return 0;
-}
-
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
@@ -107,7 +94,39 @@ void TControl::Subclass() {
 }
 
 LRESULT TControl::SubclassedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_MOUSEMOVE) Application().Dispatch(OnMouseMove);
+  const bool pushButton =
+      layout_.kind == ControlKind::Button || layout_.kind == ControlKind::BitBtn;
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      Application().Dispatch(OnMouseMove);
+      break;
+    case WM_GETDLGCODE: {
+      // Enter presses the focused push button, the form's default button or another: the
+      // system presses the focused one when it calls itself the default.
+      LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+      if (pushButton && (code & DLGC_UNDEFPUSHBUTTON) && GetFocus() == hwnd) {
+        code = (code & ~LRESULT{DLGC_UNDEFPUSHBUTTON}) | DLGC_DEFPUSHBUTTON;
+      }
+      return code;
+    }
+    case WM_SETFOCUS:
+      // The arrow keys focus the next radio button of the group and leave the check to it (as
+      // an automatic radio button would take it; the form keeps the checks here): focused from
+      // the keyboard, it is chosen. A click chooses it once the button is up.
+      if (layout_.kind == ControlKind::RadioButton && GetKeyState(VK_LBUTTON) >= 0) {
+        const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+        Command(BN_CLICKED);
+        return result;
+      }
+      break;
+    case BM_SETSTYLE:
+      // The system passes the default button's frame on with the focus; here it stays on the
+      // layout's default button.
+      if (pushButton) return 0;
+      break;
+    default:
+      break;
+  }
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
@@ -148,6 +167,7 @@ const std::vector<std::unique_ptr<TControl>>& TControl::FormControls() const {
   return owner_.controls_;
 }
 HBRUSH TControl::FormBrush() const { return owner_.background_.get(); }
+void TControl::RadioCheckChanged() { owner_.UpdateRadioStops(); }
 
 bool TControl::Visible() const { return layout_.visible; }
 
@@ -158,7 +178,7 @@ void TControl::SetVisible(bool visible) {
   HWND focus = GetFocus();
   const bool hadFocus = focus && (focus == hwnd_ || IsChild(hwnd_, focus));
   ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-  if (!visible && hadFocus) owner_.FocusNext(false, false);
+  if (!visible && hadFocus) owner_.FocusNextTabStop(hwnd_);
 }
 
 bool TControl::Enabled() const { return hwnd_ ? IsWindowEnabled(hwnd_) != FALSE : layout_.enabled; }
@@ -338,7 +358,8 @@ LRESULT TLabel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_STATIC;
+      // Only a label that focuses a control has an accelerator for the dialog keys.
+      return layout_.focusControl ? DLGC_STATIC : 0;
     default:
       return TPaintedControl::WindowProc(msg, wp, lp);
   }
@@ -585,14 +606,16 @@ void TRadioButton::Create(HWND parent) {
 void TRadioButton::SetChecked(bool checked) {
   checked_ = checked;
   if (hwnd_) SendMessageA(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-  if (!checked) return;
-  for (const auto& c : FormControls()) {
-    auto* other = dynamic_cast<TRadioButton*>(c.get());
-    if (other && other != this && other->checked_) {
-      other->checked_ = false;
-      if (other->hwnd_) SendMessageA(other->hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
+  if (checked) {
+    for (const auto& c : FormControls()) {
+      auto* other = dynamic_cast<TRadioButton*>(c.get());
+      if (other && other != this && other->checked_) {
+        other->checked_ = false;
+        if (other->hwnd_) SendMessageA(other->hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
+      }
     }
   }
+  RadioCheckChanged();
 }
 
 void TRadioButton::Command(WORD code) {

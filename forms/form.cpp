@@ -1,7 +1,6 @@
 // Forms: top-level windows with a fixed dialog frame, their controls, modal showing and the
 // dialog keys.
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "forms/forms.h"
@@ -54,10 +53,6 @@ bool TakesFocus(ControlKind kind) {
     default:
       return false;
   }
-}
-
-bool IsPushButton(ControlKind kind) {
-  return kind == ControlKind::Button || kind == ControlKind::BitBtn;
 }
 
 }  // namespace
@@ -171,10 +166,14 @@ void TForm::Detach() {
 }
 
 // Focusable controls stand first in the z-order, in tab order (the order Tab follows and the
-// order in which overlapping controls take clicks); the rest follow in layout order; pictures
-// lie at the bottom, beneath everything they might cover.
+// order in which overlapping controls take clicks), each label with an accelerator just before
+// the control it focuses (the system's dialog keys focus the tab stop after the label); the rest
+// follow in layout order; pictures lie at the bottom, beneath everything they might cover.
+// Each control starts a group of its own, but radio buttons next to each other make one group,
+// which the arrow keys go round.
 void TForm::ArrangeZOrder() {
   tabOrder_.clear();
+  std::vector<TControl*> labels;
   std::vector<TControl*> rest;
   std::vector<TControl*> pictures;
   for (auto& c : controls_) {
@@ -182,6 +181,8 @@ void TForm::ArrangeZOrder() {
       tabOrder_.push_back(c.get());
     } else if (c->layout_.kind == ControlKind::Image) {
       pictures.push_back(c.get());
+    } else if (c->layout_.kind == ControlKind::Label && c->layout_.focusControl) {
+      labels.push_back(c.get());
     } else {
       rest.push_back(c.get());
     }
@@ -189,14 +190,30 @@ void TForm::ArrangeZOrder() {
   std::stable_sort(tabOrder_.begin(), tabOrder_.end(), [](TControl* a, TControl* b) {
     return a->layout_.tabOrder < b->layout_.tabOrder;
   });
-  std::vector<TControl*> order = tabOrder_;
+  std::vector<TControl*> order;
+  for (TControl* c : tabOrder_) {
+    for (TControl* label : labels) {
+      if (label->layout_.focusControl == c->layout_.id) order.push_back(label);
+    }
+    order.push_back(c);
+  }
+  for (TControl* label : labels) {
+    if (std::find(order.begin(), order.end(), label) == order.end()) order.push_back(label);
+  }
   order.insert(order.end(), rest.begin(), rest.end());
   order.insert(order.end(), pictures.begin(), pictures.end());
   HWND after = HWND_TOP;
+  bool afterRadio = false;
   for (TControl* c : order) {
     SetWindowPos(c->hwnd_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = c->hwnd_;
+    const bool radio = c->layout_.kind == ControlKind::RadioButton;
+    const LONG_PTR style = GetWindowLongPtrA(c->hwnd_, GWL_STYLE);
+    SetWindowLongPtrA(c->hwnd_, GWL_STYLE,
+                      radio && afterRadio ? style & ~LONG_PTR{WS_GROUP} : style | WS_GROUP);
+    afterRadio = radio;
   }
+  UpdateRadioStops();
 }
 
 std::string TForm::Caption() const { return detail::WindowText(Handle()); }
@@ -388,135 +405,32 @@ bool TForm::RestoreFocus() {
   return false;
 }
 
+// The system's dialog keys: Tab follows the z-order's tab stops, the arrows go round a group,
+// Enter asks for the default button (DM_GETDEFID), accelerators click buttons or, on a label,
+// move the focus on (WM_NEXTDLGCTL). Escape sends IDCANCEL, which no control here carries.
+bool TForm::DialogKey(MSG& msg) { return Handle() && IsDialogMessageA(Handle(), &msg); }
+
+void TForm::FocusNextTabStop(HWND from) {
+  if (HWND next = GetNextDlgTabItem(Handle(), from, FALSE)) {
+    if (TControl* c = ControlOf(next)) FocusControl(*c);
+  }
+}
+
 // The radio buttons of a form make one group, which Tab enters at its checked button (or its
-// first, when none is checked) and the arrow keys move through: focusing an unchecked radio
-// button from the keyboard checks it, so Tab must never land on one.
-TControl* TForm::RadioGroupStop() const {
-  TControl* first = nullptr;
+// first, when none is checked): focusing an unchecked radio button from the keyboard checks
+// it, so only that one is a tab stop.
+void TForm::UpdateRadioStops() {
+  TControl* stop = nullptr;
   for (TControl* c : tabOrder_) {
-    if (c->layout_.kind != ControlKind::RadioButton || !Usable(*c)) continue;
-    if (static_cast<TRadioButton*>(c)->Checked()) return c;
-    if (!first) first = c;
+    if (c->layout_.kind != ControlKind::RadioButton) continue;
+    if (!stop || static_cast<TRadioButton*>(c)->Checked()) stop = c;
+    if (static_cast<TRadioButton*>(c)->Checked()) break;
   }
-  return first;
-}
-
-void TForm::FocusNext(bool backward, bool arrows) {
-  TControl* focused = ControlOf(GetFocus());
-  const bool inRadioGroup = arrows && focused && focused->layout_.kind == ControlKind::RadioButton;
-  TControl* groupStop = RadioGroupStop();
-  std::vector<TControl*> usable;
   for (TControl* c : tabOrder_) {
-    if (!Usable(*c)) continue;
-    const bool radio = c->layout_.kind == ControlKind::RadioButton;
-    // Within the group the arrows go from button to button; from outside it, only the group's
-    // stop is reached, and the focused control stays in the list so that it is found.
-    if (inRadioGroup ? !radio : (radio && c != groupStop && c != focused)) continue;
-    usable.push_back(c);
-  }
-  if (usable.empty()) return;
-  const int n = static_cast<int>(usable.size());
-  int at = -1;
-  for (int i = 0; i < n; ++i) {
-    if (usable[static_cast<size_t>(i)] == focused) at = i;
-  }
-  int next = at < 0 ? (backward ? n - 1 : 0) : (at + (backward ? n - 1 : 1)) % n;
-  TControl& target = *usable[static_cast<size_t>(next)];
-  FocusControl(target);
-  if (inRadioGroup) target.Command(BN_CLICKED);
-}
-
-void TForm::PressEnter() {
-  TControl* focused = ControlOf(GetFocus());
-  if (focused && IsPushButton(focused->layout_.kind) && Usable(*focused)) {
-    focused->Command(BN_CLICKED);
-    return;
-  }
-  for (auto& c : controls_) {
-    if (c->layout_.kind == ControlKind::Button && c->layout_.isDefault && Usable(*c)) {
-      c->Command(BN_CLICKED);
-      return;
-    }
-  }
-}
-
-bool TForm::Accelerator(char key) {
-  for (auto& c : controls_) {
-    const ControlKind kind = c->layout_.kind;
-    if (kind != ControlKind::Label && kind != ControlKind::Button &&
-        kind != ControlKind::RadioButton) {
-      continue;
-    }
-    if (!Usable(*c) || detail::AcceleratorOf(detail::WindowText(c->hwnd_)) != key) continue;
-    if (kind == ControlKind::Label) {
-      TControl* target = FindControl(c->layout_.focusControl);
-      if (!target || !Usable(*target)) continue;
-      FocusControl(*target);
-    } else {
-      SetFocus(c->hwnd_);
-      c->Command(BN_CLICKED);
-    }
-    return true;
-  }
-  return false;
-}
-
-// Moving the focus by keyboard shows where it is, as in the system's dialogs: the system may
-// hide the focus rectangle until the keyboard is used.
-void TForm::ShowFocusCues() {
-  SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-}
-
-bool TForm::DialogKey(const MSG& msg) {
-  if (!Handle() || !msg.hwnd || (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd)))
-    return false;
-  auto dialogCode = [&msg, this]() -> LRESULT {
-    if (msg.hwnd == Handle()) return 0;
-    return SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam,
-                        reinterpret_cast<LPARAM>(const_cast<MSG*>(&msg)));
-  };
-  switch (msg.message) {
-    case WM_KEYDOWN: {
-      const LRESULT code = dialogCode();
-      if (code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
-      switch (msg.wParam) {
-        case VK_TAB:
-          if (code & DLGC_WANTTAB) return false;
-          ShowFocusCues();
-          FocusNext(GetKeyState(VK_SHIFT) < 0, false);
-          return true;
-        case VK_RETURN:
-          PressEnter();
-          return true;
-        case VK_ESCAPE:
-          return true;  // the forms have no cancel button: Esc does nothing
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
-          if (code & DLGC_WANTARROWS) return false;
-          ShowFocusCues();
-          FocusNext(msg.wParam == VK_LEFT || msg.wParam == VK_UP, true);
-          return true;
-        default:
-          return false;
-      }
-    }
-    case WM_SYSKEYDOWN: {
-      // Alt with a letter or digit key (virtual-key codes of letters are upper-case).
-      const WPARAM key = msg.wParam;
-      if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return false;
-      return Accelerator(static_cast<char>(key));
-    }
-    case WM_CHAR: {
-      // A plain letter is an accelerator too while the focused control takes no characters.
-      const auto ch = static_cast<unsigned char>(msg.wParam);
-      if (msg.wParam > 0xFF || !std::isalnum(ch)) return false;
-      if (dialogCode() & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
-      return Accelerator(static_cast<char>(std::toupper(ch)));
-    }
-    default:
-      return false;
+    if (c->layout_.kind != ControlKind::RadioButton || !c->hwnd_) continue;
+    const LONG_PTR style = GetWindowLongPtrA(c->hwnd_, GWL_STYLE);
+    SetWindowLongPtrA(c->hwnd_, GWL_STYLE,
+                      c == stop ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP});
   }
 }
 
@@ -556,6 +470,20 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       SetTextColor(dc, ColorToRGB(fontColor_));
       SetBkColor(dc, ColorToRGB(color_));
       return reinterpret_cast<LRESULT>(background_.get());
+    }
+    case DM_GETDEFID:
+      for (auto& c : controls_) {
+        if (c->layout_.kind == ControlKind::Button && c->layout_.isDefault && Usable(*c)) {
+          return MAKELRESULT(c->layout_.id, DC_HASDEFID);
+        }
+      }
+      return 0;
+    case WM_NEXTDLGCTL: {
+      // Asked by a label's accelerator: the label, then the next tab stop, its focus control.
+      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp)
+                               : GetNextDlgTabItem(Handle(), GetFocus(), wp != 0);
+      if (TControl* c = ControlOf(target)) FocusControl(*c);
+      return 0;
     }
     case WM_COMMAND: {
       TControl* c = FindControl(LOWORD(wp));

@@ -249,7 +249,8 @@ class TControl {
   // Creates the child window at the layout's place (scaled), hidden and with the form's font.
   void CreateChild(const char* windowClass, const std::string& text, DWORD style, DWORD exStyle,
                    HWND parent, void* createParam = nullptr);
-  // Routes the mouse movements of a standard control to OnMouseMove.
+  // Routes the mouse movements of a standard control to OnMouseMove, and keeps a push button's
+  // part in the dialog keys (see SubclassedProc).
   void Subclass();
   // A push button (TButton, TBitBtn) was clicked: modal result first, then OnClick.
   void ButtonClicked();
@@ -259,6 +260,8 @@ class TControl {
   TColor FormFontColor() const;
   HBRUSH FormBrush() const;
   const std::vector<std::unique_ptr<TControl>>& FormControls() const;
+  // A radio button's check changed: the group's tab stop follows it.
+  void RadioCheckChanged();
 
   TForm& owner_;
   ControlLayout layout_;  // its text pointers are not kept: see caption_
@@ -523,14 +526,13 @@ class TForm {
   void NameControls();
   void ShowForm();  // what Show and ShowModal share
   void CenterOnScreen();
-  // Keyboard: the dialog keys of the form (see TApplication::PreTranslate).
-  bool DialogKey(const MSG& msg);
-  void ShowFocusCues();
-  bool Accelerator(char key);
-  // Tab (arrows false) or an arrow key: the next control in tab order that the key reaches.
-  void FocusNext(bool backward, bool arrows);
-  TControl* RadioGroupStop() const;
-  void PressEnter();
+  // Keyboard: the system's dialog keys for the form (see TApplication::PreTranslate); true
+  // when the message was taken (and dispatched).
+  bool DialogKey(MSG& msg);
+  // After `from` lost the focus (hidden): the next tab stop takes it.
+  void FocusNextTabStop(HWND from);
+  // Only the checked radio button (or the first, when none is) is a tab stop.
+  void UpdateRadioStops();
   void FocusControl(TControl& control);
   bool RestoreFocus();  // false when no control can take the focus
   TControl* ControlOf(HWND hwnd) const;
@@ -608,7 +610,8 @@ class TApplication {
   // The default error box: the text followed by ".", the title as caption, error icon, OK.
   void ShowException(const std::string& text);
 
-  // Runs one message through the dialog keys (Tab, Enter, accelerators) of `form`.
+  // Runs one message through the dialog keys (Tab, arrows, Enter, accelerators) of `form`;
+  // true when they took it, and dispatched it.
   bool PreTranslate(MSG& msg, TForm* form);
 
  private:

@@ -42,12 +42,12 @@ ScopedGdi<HBITMAP> ScaledBitmap(HBITMAP bitmap, int dpi);
 // Controls that the layout gives a place in the tab order stop the Tab key.
 inline DWORD TabStop(const ControlLayout& layout) { return layout.tabOrder >= 0 ? WS_TABSTOP : 0; }
 std::string WindowText(HWND hwnd);
-// The accelerator of a caption: the upper-cased character after a single "&", or 0.
-char AcceleratorOf(const std::string& caption);
 
 // Every form that exists, in creation order, and the forms being shown modally, innermost last.
 std::vector<TForm*>& LiveForms();
 std::vector<TForm*>& ModalForms();
+// The program's active form, or null.
+TForm* ActiveForm();
 // The window a message box belongs to: the program's active form when it is enabled, else the
 // innermost modal form, else any shown and enabled form; null when there is none.
 HWND MessageOwner();

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "forms/errors.h"
+#include "forms/forms.h"
+#include "forms/forms_internal.h"
 
 namespace forms {
 
@@ -95,8 +97,10 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work) {
         continue;
       }
       if (msg.message == WM_PAINT) paintedAt = GetTickCount();
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      if (!Application().PreTranslate(msg, detail::ActiveForm())) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
     }
   }
   if (quit) PostQuitMessage(*quit);

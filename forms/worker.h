@@ -33,7 +33,8 @@ class WindowThread {
 
 // Runs `work` on a new thread and, until it ends, takes this thread's messages and serves the
 // calls it makes. An exception that escapes `work` is thrown here, once it has ended. The
-// caller keeps its windows from taking input meanwhile; the loop runs no dialog keys.
+// caller keeps its windows from taking input meanwhile; the active form's dialog keys run as in
+// the other loops.
 void RunOnWorker(const std::function<void(WindowThread&)>& work);
 
 }  // namespace forms

@@ -371,6 +371,51 @@ TEST_F(Install, TabNeverChangesTheSetupSizeAndTheArrowsChooseIt) {
   ExpectNothingInstalled();
 }
 
+// The accelerators of the destination dialog: Alt with a label's letter focuses the control the
+// label names; Alt with a setup size's letter focuses and chooses it, and so does the plain
+// letter while the focus is on a control that takes no characters (a button).
+TEST_F(Install, AcceleratorsFocusTheNamedControlsAndChooseTheSetupSize) {
+  e2e::InstallWalk& walk = StartWalk();
+  HWND destination = walk.OpenDestination();
+  namespace id = ids::GetInstallDirs;
+  auto focus = [&] {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(destination, nullptr), &gui) ? gui.hwndFocus
+                                                                                  : nullptr;
+  };
+  auto focusIs = [&](int control) {
+    return ui::WaitUntil([&] { return focus() == ui::Control(destination, control); }, 5000);
+  };
+  ASSERT_TRUE(focusIs(id::Destination));
+  ui::BringToFront(destination);
+  ui::PressKeys({VK_MENU, 'D'});
+  EXPECT_TRUE(focusIs(id::DriveComboBox)) << "Alt+D";
+  ui::PressKeys({VK_MENU, 'B'});
+  EXPECT_TRUE(focusIs(id::Destination)) << "Alt+B";
+  if (!kIsDemo) {
+    HWND minimum = ui::Control(destination, id::MinimumInstall);
+    HWND full = ui::Control(destination, id::FullInstall);
+    ui::PressKeys({VK_MENU, 'M'});
+    EXPECT_TRUE(focusIs(id::MinimumInstall)) << "Alt+M";
+    EXPECT_TRUE(ui::IsChecked(minimum));
+    EXPECT_FALSE(ui::IsChecked(full));
+    HWND ok = ui::Control(destination, id::OKButton);
+    ui::PressKey(VK_TAB, minimum);  // round to the OK button
+    ASSERT_TRUE(focusIs(id::Destination));
+    ui::PressKey(VK_TAB, focus());
+    ASSERT_TRUE(focusIs(id::OKButton));
+    ui::PressKey('F', ok);
+    EXPECT_TRUE(focusIs(id::FullInstall)) << "F on the OK button";
+    EXPECT_TRUE(ui::IsChecked(full));
+    EXPECT_FALSE(ui::IsChecked(minimum));
+  }
+  ui::ClickButton(ui::Control(destination, id::Button2));
+  ASSERT_TRUE(Answer(NeedBox(pid_, "the abort question"), IDYES));
+  EXPECT_EQ(walk.Exit(), 0u);
+  ExpectNothingInstalled();
+}
+
 // Cancel or the close box, then either answer to "Are you sure you want to abort?": the menu
 // is back and nothing is written. Each way is taken in one run of the program.
 TEST_F(Install, CancelAsksWhetherToAbortAndWritesNothing) {
