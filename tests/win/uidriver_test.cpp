@@ -393,6 +393,23 @@ TEST_F(UiDriver, ABusyProgramDoesNotHoldTheDriver) {
   EXPECT_TRUE(ui::IsChecked(Ctl(kFull)));
 }
 
+// A click on a program that is not reading its queue (a start under load, a long loop) is kept
+// for it: the driver stops waiting, but the program gets the click once it reads its queue.
+TEST_F(UiDriver, AClickThatWaitsForABusyProgramIsNotLost) {
+  const std::string releaseName = "uidriver_fixture_" + std::to_string(App().process.Pid());
+  HANDLE release = OpenEventA(EVENT_MODIFY_STATE, FALSE, releaseName.c_str());
+  ASSERT_NE(release, nullptr);
+  EXPECT_FALSE(ui::ClickButton(Ctl(kHang)));
+  ASSERT_TRUE(App().StatusBecomes("hanging"));
+
+  EXPECT_FALSE(ui::ClickButton(Ctl(kMinimum))) << "the program cannot handle it yet";
+  Sleep(1000);  // well past the driver's wait: a withdrawn click would be gone by now
+  SetEvent(release);
+  CloseHandle(release);
+  EXPECT_TRUE(App().StatusBecomes("minimum"));
+  EXPECT_TRUE(ui::IsChecked(Ctl(kMinimum)));
+}
+
 // The console program is what keeps a bench's desktop open: it stays until it is ended, and
 // takes no other command.
 TEST(UiDriverProgram, HoldsTheDesktopUntilEndedAndTakesNoOtherCommand) {

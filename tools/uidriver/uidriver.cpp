@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "core/text.h"
@@ -31,6 +32,33 @@ void RequireWindow(HWND hwnd, const char* what) {
   if (!hwnd || !IsWindow(hwnd)) {
     throw Error(std::string(what) + ": no window " + Hex(hwnd));
   }
+}
+
+// The messages sent by Deliver on this thread whose handling has ended, by number.
+thread_local std::set<ULONG_PTR> g_handled;
+
+void CALLBACK Handled(HWND, UINT, ULONG_PTR number, LRESULT) { g_handled.insert(number); }
+
+// Sends a message that the target must act on (a click, a notification) and waits up to
+// `waitMs` for its handling to end: true when it ended, false when it still goes on (a modal
+// loop, long work), which it then does on its own. Not SendMessageTimeout: when its time is
+// over, Wine withdraws a message that the target's thread has not picked up yet, so a target
+// that is slow to reach its queue (a start under load) lost the click without a trace. A
+// message sent with a callback is never withdrawn.
+bool Deliver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD waitMs, const char* what) {
+  static thread_local ULONG_PTR lastNumber = 0;
+  const ULONG_PTR number = ++lastNumber;
+  if (!SendMessageCallbackA(hwnd, msg, wp, lp, Handled, number)) {
+    throw Error(std::string(what) + ": the message could not be sent to " + Hex(hwnd));
+  }
+  // The callback runs when this thread looks at its queue.
+  return WaitUntil(
+      [&] {
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+        return g_handled.erase(number) > 0;
+      },
+      waitMs);
 }
 
 // SendMessageTimeout; the result, or nothing when the target did not answer in time.
@@ -515,8 +543,8 @@ int ProgressPos(HWND progressBar) {
 
 bool ClickButton(HWND button) {
   RequireWindow(button, "ClickButton");
-  // A timeout means the click is still being handled (a modal loop, long work): it goes on.
-  return Ask(button, BM_CLICK, 0, 0, kHandleWaitMs).has_value();
+  // False when the click is still being handled (a modal loop, long work): it goes on.
+  return Deliver(button, BM_CLICK, 0, 0, kHandleWaitMs, "ClickButton");
 }
 
 void MoveMouseTo(POINT screenPoint) {
@@ -582,7 +610,8 @@ void SelectComboItem(HWND combo, int index) {
   HWND parent = GetParent(combo);
   const WPARAM wp = MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(combo)), CBN_SELCHANGE);
   // The parent's handler may open a modal window: the driver does not wait for it to end.
-  Ask(parent, WM_COMMAND, wp, reinterpret_cast<LPARAM>(combo), kHandleWaitMs);
+  Deliver(parent, WM_COMMAND, wp, reinterpret_cast<LPARAM>(combo), kHandleWaitMs,
+          "SelectComboItem");
 }
 
 void SelectComboItem(HWND combo, const std::string& text) {

@@ -5,6 +5,9 @@
 // - Nothing waits forever. Waits poll every few milliseconds up to a timeout and report what
 //   they found (a null HWND, an empty optional, false). Messages to the target are sent with
 //   SendMessageTimeout, so a target that is busy or inside a modal loop cannot block the driver.
+//   Actions (a click, a notification) are sent with a callback instead and waited for as long:
+//   a target too busy to pick them up in time still gets them, where a timed-out send would be
+//   withdrawn.
 // - A query that cannot be answered (the window does not exist, the target does not answer a
 //   message that only it can answer) throws bsm::ui::Error.
 // - Window captions are read from the system's stored copy, which never blocks and is current
@@ -139,7 +142,8 @@ int ProgressPos(HWND progressBar);
 
 // Clicks a push, radio or check button with BM_CLICK. True when the target finished handling
 // the click within half a second; false when it is still at it (the click opened a modal
-// window or started long work), in which case the click goes on without the driver.
+// window or started long work), in which case the click goes on without the driver. The click
+// is never lost: a target that has not reached its queue yet gets it when it does.
 bool ClickButton(HWND button);
 // A real left click at the centre of the window (any class): the top-level window is brought
 // to the front, the pointer moved there (see MoveMouseTo) and the button pressed and released
