@@ -29,6 +29,10 @@ struct FileIdentity {
 // every file looks like every other.
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
+// The closing message when the recorded install directory is not a real folder (a link to
+// another place): nothing removed, the record and the group kept.
+std::string FolderIsLinkReport(const std::string& installDir);
+
 // The closing message: "Uninstall complete" when everything went, otherwise what stayed.
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved);
 

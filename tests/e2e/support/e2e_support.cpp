@@ -655,4 +655,41 @@ bool StoredPicture::Between(COLORREF colour, int x, int y) const {
   return true;
 }
 
+bool RunUnix(const std::string& program, const std::vector<std::string>& arguments) {
+  using DosName = WCHAR*(CDECL*)(LPCSTR);
+  const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  if (!dosName) return false;
+  WCHAR* path = dosName(program.c_str());
+  if (!path) return false;
+  std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
+  HeapFree(GetProcessHeap(), 0, path);
+  for (const std::string& a : arguments)
+    commandLine += L" \"" + std::wstring(a.begin(), a.end()) + L"\"";
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
+    return false;
+  }
+  WaitForSingleObject(pi.hProcess, 60000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+std::string UnixPath(const std::string& dosPath) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return {};
+  const std::wstring wide(dosPath.begin(), dosPath.end());
+  char* path = unixName(wide.c_str());
+  if (!path) return {};
+  std::string result = path;
+  HeapFree(GetProcessHeap(), 0, path);
+  return result;
+}
+
 }  // namespace e2e
