@@ -77,7 +77,8 @@ bsm::FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info, const std::
 }
 
 HeldFolder::HeldFolder(const std::string& path, bool removable, bool asAsked)
-    : handle_(OpenItself(WithoutTrailingSeparator(path),
+    : path_(WithoutTrailingSeparator(path)),
+      handle_(OpenItself(WithoutTrailingSeparator(path),
                          FILE_READ_ATTRIBUTES | READ_CONTROL | (removable ? DELETE : 0),
                          FILE_SHARE_READ | FILE_SHARE_WRITE)) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -97,9 +98,17 @@ void HeldFolder::RemoveIfEmpty() const {
 }
 
 void HeldFolder::Release(bool remove) {
-  if (remove) RemoveIfEmpty();
+  const bool wasReal = real_;
   handle_.reset();
   real_ = false;
+  if (!remove || !wasReal) return;
+  forms::ScopedHandle folder =
+      OpenItself(path_, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (folder && GetFileInformationByHandle(folder.get(), &info) &&
+      IsRealFolder(info.dwFileAttributes) && IsRealFolder(GetFileAttributesA(path_.c_str()))) {
+    MarkForDeletion(folder.get());
+  }
 }
 
 FileKind KindOf(const std::string& path) {

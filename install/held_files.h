@@ -42,12 +42,15 @@ class HeldFolder {
   // Removes the folder once the run lets go of it, if it is empty by then; a folder that still
   // holds files stays, with them.
   void RemoveIfEmpty() const;
-  // Lets go of the folder now, removing it first if `remove` and it is empty. A folder is
-  // removed only when nothing in it is left, so the deepest go first.
+  // Lets go of the folder now and then, if `remove`, removes it if it is empty and still a
+  // real folder. A folder is removed only when nothing in it is left, so the deepest go first.
+  // (Held without leave to delete, the folder can be listed meanwhile by programs that do not
+  // share deletion, as Wine's listing does not.)
   void Release(bool remove);
   HANDLE Handle() const { return handle_.get(); }
 
  private:
+  std::string path_;
   forms::ScopedHandle handle_;
   bool real_ = false;
 };

@@ -182,7 +182,8 @@ class RunTrail {
   // Holds the folder `dir` open until the run ends; false when it is not a real folder where
   // the path names it (a link, on the way or in its place), and nothing may be written there.
   bool Hold(const std::string& dir) {
-    held_.emplace_back(dir, Made(bsm::WithTrailingBackslash(dir)), /*asAsked=*/true);
+    held_.emplace_back(dir, /*removable=*/false, /*asAsked=*/true);
+    heldMade_.push_back(Made(bsm::WithTrailingBackslash(dir)));
     return held_.back().Real();
   }
   void CreatedFile(const std::string& file) { createdFiles_.push_back(file); }
@@ -198,8 +199,9 @@ class RunTrail {
     for (const std::string& f : createdFiles_) RemoveFileItself(f, std::nullopt);
     // Deepest first, as they were held shallowest first; a folder that holds anything else
     // stays, and so does one the run did not make.
-    for (auto d = held_.rbegin(); d != held_.rend(); ++d) d->Release(/*remove=*/true);
+    for (std::size_t i = held_.size(); i-- > 0;) held_[i].Release(/*remove=*/heldMade_[i]);
     held_.clear();
+    heldMade_.clear();
   }
 
  private:
@@ -208,6 +210,7 @@ class RunTrail {
   std::vector<std::string> createdFiles_;
   // Held folders stay where they are built: a deque never moves its elements.
   std::deque<HeldFolder> held_;
+  std::vector<bool> heldMade_;  // whether this run made each held folder
 };
 
 // How the copy loop ended: aborted, how many files it copied, and those it could not copy

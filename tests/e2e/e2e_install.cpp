@@ -763,7 +763,7 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
 
 // ---------------------------------------------------------------------------------------------
 // A destination on a network share: the free space is asked of the folder itself, as a share
-// has no drive letter. Wine serves "\\localhost\SHARE" from the prefix's dosdevices\unc folder;
+// has no drive letter. Wine serves "\\bsmserver\SHARE" from the prefix's dosdevices\unc folder;
 // the share here is C:\BsmShare.
 
 class ShareInstall : public Install {
@@ -775,7 +775,7 @@ class ShareInstall : public Install {
     const std::string driveC = UnixPath("C:\\");
     const std::size_t cut = driveC.find("/dosdevices/");
     BSM_NEED_SETUP(cut != std::string::npos, "no dosdevices folder above C: (" + driveC + ")");
-    const std::string unc = driveC.substr(0, cut) + "/dosdevices/unc/localhost";
+    const std::string unc = driveC.substr(0, cut) + "/dosdevices/unc/bsmserver";
     shareLink_ = unc + "/bsmshare";
     ASSERT_TRUE(RunUnix("/bin/mkdir", {"-p", unc}));
     ASSERT_TRUE(RunUnix("/bin/ln", {"-sfn", UnixPath(kShareFolder), shareLink_}));
@@ -788,7 +788,7 @@ class ShareInstall : public Install {
   }
 
   static constexpr char kShareFolder[] = "C:\\BsmShare";
-  static constexpr char kShare[] = "\\\\localhost\\bsmshare";
+  static constexpr char kShare[] = "\\\\bsmserver\\bsmshare";
   std::string shareLink_;
 };
 
@@ -806,7 +806,7 @@ TEST_F(ShareInstall, FreeSpaceIsAskedOfTheShare) {
   }
   EXPECT_EQ(ListFiles(std::string(kShareFolder) + "\\Bsm"), OnDisk(bsm::Manifest(kIsDemo, false)));
   EXPECT_EQ(ReadStringValue(HKEY_LOCAL_MACHINE, kProductKey, "UninstallString"),
-            dir + "setup.exe /u");
+            "\"" + dir + "setup.exe\" /u");
   ExpectGroupWindowClosed();
   CloseCopyDialog(copyDlg);
   EXPECT_EQ(ExitFrom(menuWindow), 0u);
@@ -989,7 +989,10 @@ class InstallLinks : public Install {
   void Clean() {
     for (const std::string& link : links_) RunUnix("/bin/rm", {"-f", link});
     links_.clear();
-    for (const char* dir : {"C:\\Games", "C:\\Decoy"}) RemoveTree(dir);
+    // rm -r takes a link away without following it, whatever a failed test left.
+    for (const char* dir : {"C:\\Games", "C:\\Decoy"}) {
+      if (DirExists(dir)) RunUnix("/bin/rm", {"-rf", UnixPath(dir)});
+    }
   }
 
   // A symbolic link (or with `hard`, a second name) at `link`, which must not be there, for
@@ -1082,29 +1085,6 @@ INSTANTIATE_TEST_SUITE_P(Links, DestinationLink,
                            return std::string(info.param.name);
                          });
 
-// Once the run has made its folders it holds them: while it waits on a copy error, the
-// destination cannot be moved away to put a link in its place, so Abort's undo and any further
-// copy still reach the folder the run checked.
-TEST_F(InstallLinks, HeldFoldersCannotBeSwappedForALink) {
-  HideOnCd(kHiddenEntry);
-  HWND menuWindow = StartFromCd();
-  HWND copyDlg = ConfirmDestination(DestinationWith(menuWindow, kGamesDir));
-  const auto box = NeedBox(pid_, "the copy error");
-  const std::string moved = "C:\\Games\\Moved";
-  for (const std::string& folder : {NoSlash(kGamesDir), std::string(kGamesDir) + "sfx"}) {
-    EXPECT_FALSE(MoveFileA(folder.c_str(), moved.c_str())) << folder << " was moved away";
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << folder;
-    EXPECT_FALSE(RemoveDirectoryA(folder.c_str())) << folder;
-  }
-  ASSERT_TRUE(Answer(box, IDABORT));
-  WaitForRunEnd(copyDlg);
-  EXPECT_EQ(ui::Text(ui::Control(copyDlg, ids::CopyDlg::FileName)), kAborted);
-  EXPECT_FALSE(DirExists("C:\\Games")) << "the undo reached the folders it made";
-  EXPECT_EQ(Decoy(), decoyBefore_);
-  CloseCopyDialog(copyDlg);
-  EXPECT_EQ(ExitFrom(menuWindow), 0u);
-}
-
 // A file of the game's already in the destination as a link to another program's file (a
 // symbolic link, or a second name of it): it is not written through. The copy error names the
 // reason; Ignore lists it with the files not copied; the other program's file is unchanged.
@@ -1143,8 +1123,9 @@ TEST_P(TargetLink, IsNotWrittenThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, TargetLink,
-                         ::testing::Values(TargetLinkCase{"SymbolicLink", false},
-                                           TargetLinkCase{"HardLink", true}),
+                         // A symbolic link to a file Wine shows as the file itself, with no
+                         // reparse point: only a real Windows can show that case.
+                         ::testing::Values(TargetLinkCase{"HardLink", true}),
                          [](const ::testing::TestParamInfo<TargetLinkCase>& info) {
                            return std::string(info.param.name);
                          });

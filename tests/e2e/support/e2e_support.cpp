@@ -655,7 +655,17 @@ bool StoredPicture::Between(COLORREF colour, int x, int y) const {
   return true;
 }
 
-bool RunUnix(const std::string& program, const std::vector<std::string>& arguments) {
+namespace {
+
+// A word for the Unix shell, as it is.
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Starts a Unix program under Wine; Wine hands back no handle that waits for it.
+bool StartUnix(const std::string& program, const std::vector<std::string>& arguments) {
   using DosName = WCHAR*(CDECL*)(LPCSTR);
   const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
@@ -673,10 +683,41 @@ bool RunUnix(const std::string& program, const std::vector<std::string>& argumen
                       &si, &pi)) {
     return false;
   }
-  WaitForSingleObject(pi.hProcess, 60000);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return true;
+}
+
+}  // namespace
+
+bool RunUnix(const std::string& program, const std::vector<std::string>& arguments) {
+  // The program runs from a script that leaves its exit status in a file when it is done,
+  // which is waited for.
+  static int runs = 0;
+  const std::string base =
+      "/tmp/bsm-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+  const auto windows = [](std::string unix) {
+    std::replace(unix.begin(), unix.end(), '/', '\\');
+    return "Z:" + unix;
+  };
+  std::string script = ShellQuoted(program);
+  for (const std::string& a : arguments) script += " " + ShellQuoted(a);
+  script += "\necho $? > " + ShellQuoted(base + ".done") + "\n";
+  WriteWholeFile(windows(base + ".sh"), script);
+  bool ran = false;
+  if (StartUnix("/bin/sh", {base + ".sh"})) {
+    const std::string done = windows(base + ".done");
+    for (int waited = 0; waited < 60000; waited += 50) {
+      if (FileExists(done) && !ReadWholeFile(done).empty()) {
+        ran = ReadWholeFile(done).rfind("0\n", 0) == 0;
+        break;
+      }
+      Sleep(50);
+    }
+    DeleteFileA(done.c_str());
+  }
+  DeleteFileA(windows(base + ".sh").c_str());
+  return ran;
 }
 
 std::string UnixPath(const std::string& dosPath) {
