@@ -17,6 +17,7 @@
 #include "core/install_plan.h"
 #include "core/manifest.h"
 #include "core/paths.h"
+#include "core/text.h"
 #include "forms/com.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
@@ -60,7 +61,16 @@ constexpr char kWritingRecord[] = "Writing information to the registry";
 // be a volume mounted on its own.
 std::int64_t DiskFree(const std::string& dir) {
   ULARGE_INTEGER available, total, free;
-  if (!GetDiskFreeSpaceExA(dir.c_str(), &available, &total, &free)) return -1;
+  if (GetDiskFreeSpaceExA(dir.c_str(), &available, &total, &free)) {
+    return static_cast<std::int64_t>(available.QuadPart);
+  }
+  // A folder that is not there (a file has its name): its drive is asked instead.
+  const int number = bsm::DriveNumber(dir);
+  const std::string root = bsm::DriveRoot(number);
+  if (number != 0 && root.empty()) return -1;
+  if (!GetDiskFreeSpaceExA(number == 0 ? nullptr : root.c_str(), &available, &total, &free)) {
+    return -1;
+  }
   return static_cast<std::int64_t>(available.QuadPart);
 }
 
@@ -148,12 +158,26 @@ class RunTrail {
     // Most often the directory is there already, which is what the run needs.
     if (CreateDirectoryA(dir.c_str(), rights_.Attributes())) createdDirs_.push_back(dir);
   }
-  // Holds the folder `dir` open until the run ends; false when it is not a real folder where
-  // the path names it (a link, on the way or in its place), and nothing may be written there.
-  bool Hold(const std::string& dir) {
+  // Holds the folder `dir` open until the run ends. Missing when there is no folder to hold (a
+  // file has its name, nothing is there, or it cannot be opened): nothing is written there, and
+  // each copy into it fails as into a missing folder, for the player to decide. Refused when it is
+  // not a real folder where the path names it (a link, on the way or in its place).
+  enum class Hold { Held, Missing, Refused };
+  Hold HoldFolder(const std::string& dir) {
+    const FileKind kind = KindOf(WithoutTrailingSeparator(dir));
+    if (kind != FileKind::Folder && kind != FileKind::Link) return Hold::Missing;
     held_.emplace_back(dir, /*removable=*/false, /*asAsked=*/true);
     heldMade_.push_back(Made(bsm::WithTrailingBackslash(dir)));
-    return held_.back().Real();
+    if (!held_.back().Real()) return Hold::Refused;
+    heldPaths_.insert(bsm::Lower(bsm::WithTrailingBackslash(dir)));
+    return Hold::Held;
+  }
+  // True when the folder `dir` (with its trailing backslash) is held; one that was missing is
+  // made and held now if it can be, as a retry may find it there.
+  bool Holds(const std::string& dir) {
+    if (heldPaths_.count(bsm::Lower(dir))) return true;
+    CreateDir(WithoutTrailingSeparator(dir));
+    return HoldFolder(dir) == Hold::Held;
   }
   void CreatedFile(const std::string& file) { createdFiles_.push_back(file); }
   // True when this run made the folder `dir` (written with its trailing backslash).
@@ -171,12 +195,14 @@ class RunTrail {
     for (std::size_t i = held_.size(); i-- > 0;) held_[i].Release(/*remove=*/heldMade_[i]);
     held_.clear();
     heldMade_.clear();
+    heldPaths_.clear();
   }
   // Lets go of the held folders and keeps everything: the run is over and the game installed.
   void Keep() {
     for (HeldFolder& d : held_) d.Release(/*remove=*/false);
     held_.clear();
     heldMade_.clear();
+    heldPaths_.clear();
   }
 
  private:
@@ -185,7 +211,8 @@ class RunTrail {
   std::vector<std::string> createdFiles_;
   // Held folders stay where they are built: a deque never moves its elements.
   std::deque<HeldFolder> held_;
-  std::vector<bool> heldMade_;  // whether this run made each held folder
+  std::vector<bool> heldMade_;       // whether this run made each held folder
+  std::set<std::string> heldPaths_;  // the real ones, lower case, with a trailing backslash
 };
 
 // How the copy loop ended: aborted, how many files it copied and their bytes, and those it could
@@ -331,7 +358,7 @@ bool InstallRun::PrepareFolders() {
     // A drive's root or a network share is not made here and cannot be held.
     if (bsm::IsRootOrShare(dir)) continue;
     trail_.CreateDir(dir);
-    if (!trail_.Hold(dir)) {
+    if (trail_.HoldFolder(dir) == RunTrail::Hold::Refused) {
       const std::string message = bsm::FolderNotAsAskedMessage(WithoutTrailingSeparator(dir));
       Ask([&message] {
         return forms::MessageDlg(message, forms::MsgDlgType::Error, forms::mbOK, 0);
@@ -386,7 +413,10 @@ CopyOutcome InstallRun::CopyFiles() {
     const bool existed = before.MayHaveExisted(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
-      const CopyResult copy = CopyOneFile(target, source, from);
+      // Nothing is written in a folder the run does not hold.
+      const CopyResult copy = trail_.Holds(installDir_ + bsm::FolderOf(entry))
+                                  ? CopyOneFile(target, source, from)
+                                  : CopyResult{ERROR_PATH_NOT_FOUND, nullptr};
       if (copy.error == ERROR_SUCCESS) {
         if (!existed) trail_.CreatedFile(target);
         ++outcome.copied;
