@@ -19,6 +19,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Before anything can load a DLL by name: at uninstall this program runs with administrator
   // rights from a folder players may write to, and nothing there may be loaded.
   forms::RestrictDllSearch();
+  // The install writes and deletes with the same rights where players may make junctions.
+  forms::RefuseUntrustedRedirections();
   forms::TApplication& app = forms::Application();
   // The title first, so that an error box of the start-up carries it.
   app.SetTitle(kApplicationTitle);

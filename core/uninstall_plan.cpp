@@ -16,6 +16,15 @@ std::string RefusedRecordMessage(const std::string& installDir) {
          ", which Brassmoor cannot have been installed in. Nothing was removed.";
 }
 
+std::string FolderIsLinkReport(const std::string& installDir) {
+  std::string folder = installDir;
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return "Nothing was uninstalled: the folder " + folder +
+         " is not an ordinary folder but a link to another place, and setup removes nothing "
+         "through links. The game stays listed, and its Start-menu group stays, so that it can "
+         "be uninstalled once the folder is back.";
+}
+
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved) {
   std::string text = kUninstallComplete;
   if (!filesFound) {

@@ -37,6 +37,10 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // in (see CheckRecordedDirectory): nothing is removed and the record stays.
 std::string RefusedRecordMessage(const std::string& installDir);
 
+// The closing message when the recorded install directory is not a real folder (a link to
+// another place): nothing removed, the record and the group kept.
+std::string FolderIsLinkReport(const std::string& installDir);
+
 // The closing message: "Uninstall complete" when everything went, otherwise what stayed.
 std::string UninstallReport(bool filesFound, const std::vector<std::string>& notRemoved);
 

@@ -92,6 +92,9 @@ using ScopedFindHandle = Scoped<FindHandleTraits>;
 
 using ScopedKey = Scoped<NullHandleTraits<HKEY, &RegCloseKey>>;
 
+// Memory the system hands out with LocalAlloc (security descriptors, SID texts).
+using ScopedLocal = Scoped<NullHandleTraits<HLOCAL, &LocalFree>>;
+
 // A DC the program made (CreateCompatibleDC).
 using ScopedMemoryDC = Scoped<NullHandleTraits<HDC, &DeleteDC>>;
 

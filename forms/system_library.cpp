@@ -27,6 +27,20 @@ void RestrictDllSearch() {
   SetDllDirectoryA("");
 }
 
+void RefuseUntrustedRedirections() {
+  // The policy's number and layout as the system defines them (winnt.h offers them only to
+  // builds for Windows 8 and later, and this one runs on 7): looked up at run time.
+  constexpr int kRedirectionTrustPolicy = 16;
+  constexpr DWORD kEnforceRedirectionTrust = 0x1;
+  using SetPolicyFn = BOOL(WINAPI*)(int, PVOID, SIZE_T);
+  const auto setPolicy =
+      ProcAddress<SetPolicyFn>(GetModuleHandleA("kernel32.dll"), "SetProcessMitigationPolicy");
+  if (!setPolicy) return;
+  DWORD flags = kEnforceRedirectionTrust;
+  // Refused where the system does not know the policy: nothing more to do there.
+  setPolicy(kRedirectionTrustPolicy, &flags, sizeof flags);
+}
+
 HMODULE LoadSystemLibrary(const char* name) {
   HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module || GetLastError() != ERROR_INVALID_PARAMETER) return module;

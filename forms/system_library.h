@@ -15,6 +15,12 @@ namespace forms {
 // thing WinMain does.
 void RestrictDllSearch();
 
+// Asks the system never to let this process follow a junction or other file-system redirection
+// that a non-administrator made (the redirection-trust mitigation of Windows 10 22H2 and later).
+// Older systems have no such request; there the install's own checks of every folder stand
+// alone.
+void RefuseUntrustedRedirections();
+
 // The DLL `name` from the system folder, and from nowhere else; null when it cannot be loaded
 // from there. It stays loaded for the rest of the run.
 HMODULE LoadSystemLibrary(const char* name);

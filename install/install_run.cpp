@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -12,14 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "core/folder_checks.h"
 #include "core/install_plan.h"
 #include "core/manifest.h"
 #include "core/paths.h"
+#include "core/text.h"
 #include "forms/com.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
 #include "forms/worker.h"
 #include "install/filecopy.h"
+#include "install/folder_rights.h"
+#include "install/held_files.h"
 #include "install/install_record.h"
 #include "install/start_menu.h"
 
@@ -51,12 +56,18 @@ constexpr char kNotADriveRoot[] =
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 
-// Free bytes on drive `number` (0: the current drive), counted in 64 bits; -1 when the drive
-// cannot be asked.
-std::int64_t DiskFree(int number) {
+// Free bytes where the folder `dir` lies, counted in 64 bits; -1 when it cannot be asked. The
+// folder itself is asked, not its drive: a network share has no drive letter, and a folder may
+// be a volume mounted on its own.
+std::int64_t DiskFree(const std::string& dir) {
+  ULARGE_INTEGER available, total, free;
+  if (GetDiskFreeSpaceExA(dir.c_str(), &available, &total, &free)) {
+    return static_cast<std::int64_t>(available.QuadPart);
+  }
+  // A folder that is not there (a file has its name): its drive is asked instead.
+  const int number = bsm::DriveNumber(dir);
   const std::string root = bsm::DriveRoot(number);
   if (number != 0 && root.empty()) return -1;
-  ULARGE_INTEGER available, total, free;
   if (!GetDiskFreeSpaceExA(number == 0 ? nullptr : root.c_str(), &available, &total, &free)) {
     return -1;
   }
@@ -111,8 +122,19 @@ SourceFile Inspect(const std::string& source) {
                                     data.nFileSizeLow)};
 }
 
-// Copies one file and clears what attributes came with it; 0 or the system's error code.
-DWORD CopyOneFile(const std::string& target, const std::string& source, const SourceFile& from) {
+// What became of one file's copy: the system's error code (ERROR_SUCCESS when it was copied),
+// and the reason to show the player where it is not the system's.
+struct CopyResult {
+  DWORD error = ERROR_SUCCESS;
+  const char* reason = nullptr;
+};
+
+// Copies one file and clears what attributes came with it. A file there already that is a link
+// (a symbolic link, a junction, a second name of another file) is not written: the copy would
+// reach the file it leads to, anywhere on the machine.
+CopyResult CopyOneFile(const std::string& target, const std::string& source,
+                       const SourceFile& from) {
+  if (KindOf(target) == FileKind::Link) return {ERROR_ACCESS_DENIED, bsm::kTargetIsLinkReason};
   const DWORD error = CopyFileExA(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, 0)
                           ? ERROR_SUCCESS
                           : GetLastError();
@@ -123,15 +145,39 @@ DWORD CopyOneFile(const std::string& target, const std::string& source, const So
   if (error != ERROR_SUCCESS || from.attributes != FILE_ATTRIBUTE_ARCHIVE) {
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
   }
-  return error;
+  return {error, nullptr};
 }
 
-// What this run put on the disk, so that an abort can take it away again.
+// What this run put on the disk, so that an abort can take it away again, and the folders it
+// writes in, held open from when they are made until the run ends.
 class RunTrail {
  public:
+  // A folder this run makes gets rights of its own, so that nobody else can change what it
+  // installs there.
   void CreateDir(const std::string& dir) {
     // Most often the directory is there already, which is what the run needs.
-    if (CreateDirectoryA(dir.c_str(), nullptr)) createdDirs_.push_back(dir);
+    if (CreateDirectoryA(dir.c_str(), rights_.Attributes())) createdDirs_.push_back(dir);
+  }
+  // Holds the folder `dir` open until the run ends. Missing when there is no folder to hold (a
+  // file has its name, nothing is there, or it cannot be opened): nothing is written there, and
+  // each copy into it fails as into a missing folder, for the player to decide. Refused when it is
+  // not a real folder where the path names it (a link, on the way or in its place).
+  enum class Hold { Held, Missing, Refused };
+  Hold HoldFolder(const std::string& dir) {
+    const FileKind kind = KindOf(WithoutTrailingSeparator(dir));
+    if (kind != FileKind::Folder && kind != FileKind::Link) return Hold::Missing;
+    held_.emplace_back(dir, /*removable=*/false, /*asAsked=*/true);
+    heldMade_.push_back(Made(bsm::WithTrailingBackslash(dir)));
+    if (!held_.back().Real()) return Hold::Refused;
+    heldPaths_.insert(bsm::Lower(bsm::WithTrailingBackslash(dir)));
+    return Hold::Held;
+  }
+  // True when the folder `dir` (with its trailing backslash) is held; one that was missing is
+  // made and held now if it can be, as a retry may find it there.
+  bool Holds(const std::string& dir) {
+    if (heldPaths_.count(bsm::Lower(dir))) return true;
+    CreateDir(WithoutTrailingSeparator(dir));
+    return HoldFolder(dir) == Hold::Held;
   }
   void CreatedFile(const std::string& file) { createdFiles_.push_back(file); }
   // True when this run made the folder `dir` (written with its trailing backslash).
@@ -141,17 +187,32 @@ class RunTrail {
     }
     return false;
   }
-  void Undo() const {
-    for (const std::string& f : createdFiles_) DeleteFileA(f.c_str());
-    // Deepest first; a folder that holds anything else stays.
-    for (auto d = createdDirs_.rbegin(); d != createdDirs_.rend(); ++d) {
-      RemoveDirectoryA(d->c_str());
-    }
+  // Deletes what the run made, through handles to the files and the held folders themselves.
+  void Undo() {
+    for (const std::string& f : createdFiles_) RemoveFileItself(f, std::nullopt);
+    // Deepest first, as they were held shallowest first; a folder that holds anything else
+    // stays, and so does one the run did not make.
+    for (std::size_t i = held_.size(); i-- > 0;) held_[i].Release(/*remove=*/heldMade_[i]);
+    held_.clear();
+    heldMade_.clear();
+    heldPaths_.clear();
+  }
+  // Lets go of the held folders and keeps everything: the run is over and the game installed.
+  void Keep() {
+    for (HeldFolder& d : held_) d.Release(/*remove=*/false);
+    held_.clear();
+    heldMade_.clear();
+    heldPaths_.clear();
   }
 
  private:
+  ProtectedFolderRights rights_;
   std::vector<std::string> createdDirs_;
   std::vector<std::string> createdFiles_;
+  // Held folders stay where they are built: a deque never moves its elements.
+  std::deque<HeldFolder> held_;
+  std::vector<bool> heldMade_;       // whether this run made each held folder
+  std::set<std::string> heldPaths_;  // the real ones, lower case, with a trailing backslash
 };
 
 // How the copy loop ended: aborted, how many files it copied and their bytes, and those it could
@@ -176,7 +237,7 @@ class InstallRun {
 
  private:
   // On the worker.
-  void PrepareFolders();
+  bool PrepareFolders();
   void CheckFreeSpace();
   CopyOutcome CopyFiles();
   // On the window's thread: the dialog's `show`, or the message box `ask`, with the worker
@@ -237,6 +298,12 @@ std::optional<std::string> AcceptedDestination(const std::string& text) {
   return destination.path;
 }
 
+bool DestinationRightsAccepted(const std::string& destination) {
+  if (!OthersMayChange(destination)) return true;
+  return forms::MessageDlg(bsm::OthersMayWriteQuestion(WithoutTrailingSeparator(destination)),
+                           forms::MsgDlgType::Warning, forms::mbYesNo, 0) == forms::mrYes;
+}
+
 void ConfirmAbort() {
   // Whatever the answer, the player is back at the menu with nothing changed.
   forms::MessageDlg(kAbortQuestion, forms::MsgDlgType::Confirmation, forms::mbYesNo, 0);
@@ -253,7 +320,10 @@ void InstallRun::Perform() {
   CopyOutcome outcome;
   forms::RunOnWorker([this, &outcome](forms::WindowThread& window) {
     window_ = &window;
-    PrepareFolders();
+    if (!PrepareFolders()) {
+      outcome.aborted = true;
+      return;
+    }
     CheckFreeSpace();
     outcome = CopyFiles();
     if (outcome.aborted || outcome.copied == 0) return;
@@ -263,27 +333,46 @@ void InstallRun::Perform() {
     FinishInstall(outcome.notCopied, outcome.bytes);
   });
   window_ = nullptr;
+  // The worker has ended: the folders it held are let go here, once, on this thread.
   if (outcome.aborted || outcome.copied == 0) {
     // Nothing of this run stays behind, and nothing claims an installation: nor when every
     // file was left out, which installs no game.
     trail_.Undo();
     dialog_.ShowAborted();
+    return;
   }
+  trail_.Keep();
 }
 
-// The install directory and every folder above it, then the game's subfolders.
-void InstallRun::PrepareFolders() {
-  for (const std::string& dir : bsm::DirectoriesToCreate(installDir_)) trail_.CreateDir(dir);
+// The install directory and every folder above it, then the game's subfolders, each held as
+// soon as it is made and before anything is made in it. False, after the player has been told,
+// when one of them is not a real folder where its path names it: nothing is made or written
+// through a link.
+bool InstallRun::PrepareFolders() {
+  std::vector<std::string> folders = bsm::DirectoriesToCreate(installDir_);
   installDir_ = bsm::WithTrailingBackslash(installDir_);
   for (const std::string& dir : bsm::SubfoldersToCreate(installDir_, settings_.minimumSetup)) {
-    trail_.CreateDir(dir);
+    folders.push_back(dir);
   }
+  for (const std::string& dir : folders) {
+    // A drive's root or a network share is not made here and cannot be held.
+    if (bsm::IsRootOrShare(dir)) continue;
+    trail_.CreateDir(dir);
+    if (trail_.HoldFolder(dir) == RunTrail::Hold::Refused) {
+      const std::string message = bsm::FolderNotAsAskedMessage(WithoutTrailingSeparator(dir));
+      Ask([&message] {
+        return forms::MessageDlg(message, forms::MsgDlgType::Error, forms::mbOK, 0);
+      });
+      return false;
+    }
+  }
+  return true;
 }
 
 // Too little room: the player may make some and go on, or leave the program.
 void InstallRun::CheckFreeSpace() {
   const bool minimum = settings_.minimumSetup;
-  if (!bsm::NeedsLowSpaceWarning(DiskFree(bsm::DriveNumber(installDir_)), minimum)) return;
+  if (!bsm::NeedsLowSpaceWarning(DiskFree(installDir_), minimum)) return;
   Ask([minimum] {
     if (forms::MessageDlg(bsm::LowSpaceMessage(minimum), forms::MsgDlgType::Error,
                           forms::mbOKCancel, 0) == forms::mrCancel) {
@@ -324,8 +413,11 @@ CopyOutcome InstallRun::CopyFiles() {
     const bool existed = before.MayHaveExisted(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
-      const DWORD error = CopyOneFile(target, source, from);
-      if (error == ERROR_SUCCESS) {
+      // Nothing is written in a folder the run does not hold.
+      const CopyResult copy = trail_.Holds(installDir_ + bsm::FolderOf(entry))
+                                  ? CopyOneFile(target, source, from)
+                                  : CopyResult{ERROR_PATH_NOT_FOUND, nullptr};
+      if (copy.error == ERROR_SUCCESS) {
         if (!existed) trail_.CreatedFile(target);
         ++outcome.copied;
         outcome.bytes += static_cast<std::uint64_t>(from.bytes);
@@ -333,9 +425,10 @@ CopyOutcome InstallRun::CopyFiles() {
       }
       // A copy that fails part-way (a full disk) can leave the start of the file behind: a
       // broken file that was not there before this run is not the player's to keep.
-      if (!existed) DeleteFileA(target.c_str());
-      const std::string question =
-          bsm::CopyFailedMessage(source, target, forms::SystemErrorText(error));
+      // A link was not written, and is not the run's to delete either.
+      if (!existed && !copy.reason) RemoveFileItself(target, std::nullopt);
+      const std::string reason = copy.reason ? copy.reason : forms::SystemErrorText(copy.error);
+      const std::string question = bsm::CopyFailedMessage(source, target, reason);
       const int answer = Ask([&question] {
         return forms::MessageDlg(question, forms::MsgDlgType::Error, forms::mbAbortRetryIgnore, 0);
       });
@@ -364,11 +457,19 @@ void InstallRun::FinishInstall(const std::vector<std::string>& notCopied,
     groupError = e.what();
   }
   Show([this] { dialog_.ShowStep(kWritingRecord); });
-  // Recorded even when files were skipped, so that the player can uninstall what is there.
-  WriteUninstallInfo(installDir_, copiedBytes);
+  // Recorded even when files were skipped, so that the player can uninstall what is there. A
+  // record that cannot be written is shown after the group's error, and neither hides the
+  // list of files not copied.
+  std::optional<std::string> recordError;
+  try {
+    WriteUninstallInfo(installDir_, copiedBytes);
+  } catch (const std::exception& e) {
+    recordError = e.what();
+  }
   Show([&] {
-    dialog_.ShowFinished(notCopied.empty() && !groupError);
+    dialog_.ShowFinished(notCopied.empty() && !groupError && !recordError);
     if (groupError) forms::Application().ShowException(*groupError);
+    if (recordError) forms::Application().ShowException(*recordError);
     if (!notCopied.empty()) {
       forms::MessageDlg(bsm::FilesNotCopiedMessage(notCopied), forms::MsgDlgType::Warning,
                         forms::mbOK, 0);

@@ -25,6 +25,10 @@ struct InstallSettings {
 // misread it, after the player has been told why.
 std::optional<std::string> AcceptedDestination(const std::string& text);
 
+// False when the destination is a folder there already that others may change while this
+// program runs elevated, and the player, told so, chose to pick another folder.
+bool DestinationRightsAccepted(const std::string& destination);
+
 // The player left the destination dialog without OK: asked, and back at the menu whatever the
 // answer.
 void ConfirmAbort();

@@ -125,14 +125,18 @@ void TInstallForm::ProbeInstallation() {
 
 void TInstallForm::InstallAction() {
   Com.Enter();
-  CenterOverMainForm(*GetInstallDirs);
-  if (GetInstallDirs->ShowModal() != forms::mrOk) {
-    install::ConfirmAbort();
-    return;
-  }
-  const std::optional<std::string> destination =
-      install::AcceptedDestination(GetInstallDirs->Destination.Text());
-  if (!destination) return;
+  std::optional<std::string> destination;
+  // A folder that others may change is installed into only when the player says so; otherwise
+  // the dialog asks again, with what the player typed.
+  do {
+    CenterOverMainForm(*GetInstallDirs);
+    if (GetInstallDirs->ShowModal() != forms::mrOk) {
+      install::ConfirmAbort();
+      return;
+    }
+    destination = install::AcceptedDestination(GetInstallDirs->Destination.Text());
+    if (!destination) return;
+  } while (!install::DestinationRightsAccepted(*destination));
   InstallDir = *destination;
   MinimumSetup = GetInstallDirs->MinimumInstall.Checked();
   CenterOverMainForm(*CopyDlg);

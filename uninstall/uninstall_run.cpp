@@ -25,6 +25,7 @@
 #include "forms/module_path.h"
 #include "forms/registry.h"
 #include "forms/scoped.h"
+#include "install/held_files.h"
 #include "install/install_record.h"
 #include "install/start_menu.h"
 
@@ -41,35 +42,6 @@ bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsAbsent(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-// Opens the file or folder `path` names itself: a link there is opened as the link, not
-// followed.
-forms::ScopedHandle OpenItself(const std::string& path, DWORD access, DWORD share) {
-  return forms::ScopedHandle(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                         nullptr));
-}
-
-// The long form of a path, as the identity's fallback compares it.
-std::string LongPath(const std::string& path) {
-  const DWORD size = GetLongPathNameA(path.c_str(), nullptr, 0);
-  if (size == 0) return path;
-  std::string longPath(size, '\0');
-  const DWORD length = GetLongPathNameA(path.c_str(), longPath.data(), size);
-  if (length == 0 || length >= size) return path;
-  longPath.resize(length);
-  return longPath;
-}
-
-bsm::FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
-  return {info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-          LongPath(path)};
-}
-
 // This program's own file. No access asked for: its information only, which never stands in
 // the way of others.
 std::optional<bsm::FileIdentity> OwnIdentity() {
@@ -79,75 +51,7 @@ std::optional<bsm::FileIdentity> OwnIdentity() {
                                        nullptr, OPEN_EXISTING, 0, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
-  return IdentityOf(info, self);
-}
-
-bool IsRealFolder(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// A folder's path as its own name: a trailing "\" would ask for what lies behind a link.
-std::string WithoutTrailingSeparator(std::string path) {
-  if (path.size() > 3 && path.back() == '\\') path.pop_back();
-  return path;
-}
-
-bool IsLinkOrFolder(DWORD attributes) {
-  return attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Marks an open file or folder to go when its last handle closes; a folder goes only if empty.
-bool MarkForDeletion(HANDLE handle) {
-  FILE_DISPOSITION_INFO disposition = {TRUE};
-  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                    sizeof disposition) != FALSE;
-}
-
-// A folder the run deletes in, opened as itself and held until the run is done. Others may read
-// and write in it, but not delete, rename or move it (no FILE_SHARE_DELETE), so the folder the
-// run checked is the folder its deletions reach.
-class HeldFolder {
- public:
-  // `removable`: held with leave to delete it, so that the run can remove it once empty.
-  HeldFolder(const std::string& path, bool removable)
-      : handle_(OpenItself(path, FILE_READ_ATTRIBUTES | (removable ? DELETE : 0),
-                           FILE_SHARE_READ | FILE_SHARE_WRITE)) {
-    BY_HANDLE_FILE_INFORMATION info;
-    real_ = handle_.valid() && GetFileInformationByHandle(handle_.get(), &info) &&
-            IsRealFolder(info.dwFileAttributes) &&
-            // Asked by name as well, now that the folder is held: some systems (Wine) open the
-            // link's target even when asked for the link, and show the link only by its name.
-            IsRealFolder(GetFileAttributesA(WithoutTrailingSeparator(path).c_str()));
-  }
-  // A real folder, held: the run may delete in it.
-  bool Real() const { return real_; }
-  // Removes the folder once the run lets go of it, if it is empty by then; a folder that still
-  // holds the player's own files stays, with them.
-  void RemoveIfEmpty() const {
-    if (real_) MarkForDeletion(handle_.get());
-  }
-
- private:
-  forms::ScopedHandle handle_;
-  bool real_ = false;
-};
-
-enum class Removal { Gone, Absent, Kept, Left };
-
-// Deletes one of the game's files through a handle to the file itself. A link, a folder of that
-// name, or a file that cannot go (read-only, in use) is Left; the running program is Kept.
-Removal RemoveGameFile(const std::string& path, const std::optional<bsm::FileIdentity>& self) {
-  forms::ScopedHandle file = OpenItself(path, DELETE | FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-  if (!file) return IsAbsent(GetLastError()) ? Removal::Absent : Removal::Left;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file.get(), &info) || IsLinkOrFolder(info.dwFileAttributes)) {
-    return Removal::Left;
-  }
-  // The running program cannot go while it runs; it is expected to stay.
-  if (self && bsm::SameFile(*self, IdentityOf(info, path))) return Removal::Kept;
-  return MarkForDeletion(file.get()) ? Removal::Gone : Removal::Left;
+  return install::IdentityOf(info, self);
 }
 
 // The names this machine answers to on the network, for telling a share on it.
@@ -188,8 +92,9 @@ bool MayRemove(HKEY root, const std::string& dir, bool filesFound,
   if (!reg.OpenKey(bsm::kProductKeyPath, false)) return false;
   if (!filesFound) return true;
   for (const std::string& entry : fileList) {
-    forms::ScopedHandle file = OpenItself(dir + entry, DELETE | FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    forms::ScopedHandle file =
+        install::OpenItself(dir + entry, DELETE | FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (!file && GetLastError() == ERROR_ACCESS_DENIED) return false;
   }
   return true;
@@ -224,9 +129,9 @@ void DoUninstall(bool isDemo, bool minimumSetup) {
   std::vector<std::string> notRemoved;
   if (filesFound) {
     const std::optional<bsm::FileIdentity> self = OwnIdentity();
-    const HeldFolder installDir(dir, /*removable=*/false);
+    const install::HeldFolder installDir(dir, /*removable=*/false);
     // The subfolders, by their paths with a trailing "\" in lower case, as entries name them.
-    std::map<std::string, HeldFolder> subfolders;
+    std::map<std::string, install::HeldFolder> subfolders;
     if (installDir.Real()) {
       for (const std::string& folder : bsm::SubfoldersToRemove(dir)) {
         subfolders.try_emplace(bsm::Lower(folder + "\\"), folder, /*removable=*/true);
@@ -246,9 +151,17 @@ void DoUninstall(bool isDemo, bool minimumSetup) {
         if (Exists(path)) notRemoved.push_back(path);
         continue;
       }
-      if (RemoveGameFile(path, self) == Removal::Left) notRemoved.push_back(path);
+      if (install::RemoveFileItself(path, self) == install::Removal::Left) {
+        notRemoved.push_back(path);
+      }
     }
     for (const auto& [path, folder] : subfolders) folder.RemoveIfEmpty();
+    if (!installDir.Real()) {
+      // Nothing was removed, so the game is still installed as far as anyone can tell: the
+      // record and the group stay, and the player can uninstall once the folder is right.
+      forms::ShowMessage(bsm::FolderIsLinkReport(dir));
+      return;
+    }
   }
   // Where it was found. The absolute path, so that it is taken from the root key.
   forms::TRegistry reg;

@@ -18,6 +18,8 @@
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
 
+#include <sddl.h>  // after the <windows.h> that uidriver.h brings
+
 namespace {
 
 namespace ui = bsm::ui;
@@ -56,6 +58,11 @@ std::string SystemEditor() {
   return std::string(folder) + "\\notepad.exe";
 }
 
+std::string NoSlash(std::string dir) {
+  if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
 class Install : public ::testing::Test {
  protected:
   // Each test starts from a clean machine and the CD as laid out (CleanMachine restores what
@@ -86,6 +93,12 @@ class Install : public ::testing::Test {
   // A walk of an install: setup.exe started from the CD, as autorun or a player starts it.
   e2e::InstallWalk& StartWalk() {
     walks_.emplace_back(e2e::kCdRoot, kWaitMs);
+    pid_ = walks_.back().Pid();
+    return walks_.back();
+  }
+  // A walk of an install in a setup.exe started some other way, whose main window is `menu`.
+  e2e::InstallWalk& FollowWalk(HWND menu) {
+    walks_.emplace_back(ui::Process::Open(ui::WindowPid(menu)), menu, kWaitMs);
     pid_ = walks_.back().Pid();
     return walks_.back();
   }
@@ -904,5 +917,385 @@ TEST_F(LowSpace, OkCopiesUntilTheDriveIsFullThenAbortLeavesItEmpty) {
   walk.CloseCopyDialog();
   EXPECT_EQ(walk.Exit(), 0u);
 }
+
+// ---------------------------------------------------------------------------------------------
+// A destination on a network share: the free space is asked of the folder itself, as a share
+// has no drive letter. Wine serves "\\bsmserver\SHARE" from the prefix's dosdevices\unc folder;
+// the share here is C:\BsmShare.
+
+class ShareInstall : public Install {
+ protected:
+  void SetUp() override {
+    Install::SetUp();
+    RemoveTree(kShareFolder);
+    MakeDirs(kShareFolder);
+    const std::string driveC = UnixPath("C:\\");
+    const std::size_t cut = driveC.find("/dosdevices/");
+    BSM_NEED_SETUP(cut != std::string::npos, "no dosdevices folder above C: (" + driveC + ")");
+    const std::string unc = driveC.substr(0, cut) + "/dosdevices/unc/bsmserver";
+    shareLink_ = unc + "/bsmshare";
+    ASSERT_TRUE(RunUnix("/bin/mkdir", {"-p", unc}));
+    ASSERT_TRUE(RunUnix("/bin/ln", {"-sfn", UnixPath(kShareFolder), shareLink_}));
+    BSM_NEED_SETUP(DirExists(kShare), "Wine does not serve " + std::string(kShare));
+  }
+  void TearDown() override {
+    Install::TearDown();
+    if (!shareLink_.empty()) RunUnix("/bin/rm", {"-f", shareLink_});
+    RemoveTree(kShareFolder);
+  }
+
+  static constexpr char kShareFolder[] = "C:\\BsmShare";
+  static constexpr char kShare[] = "\\\\bsmserver\\bsmshare";
+  std::string shareLink_;
+};
+
+TEST_F(ShareInstall, FreeSpaceIsAskedOfTheShare) {
+  const std::string dir = std::string(kShare) + "\\Bsm\\";
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  walk.SetDestination(dir);
+  ConfirmDestination(walk);
+  // No low-space message: the run goes straight on to the end.
+  walk.WaitForEnd();
+  EXPECT_EQ(walk.CopyDialogText(), kSucceeded);
+  for (HWND w : ui::FindWindows(pid_)) {
+    EXPECT_NE(ui::ClassName(w), "#32770") << "a box \"" << ui::Text(w) << "\" is open";
+  }
+  EXPECT_EQ(ListFiles(std::string(kShareFolder) + "\\Bsm"), OnDisk(bsm::Manifest(kIsDemo, false)));
+  EXPECT_EQ(ReadStringValue(HKEY_LOCAL_MACHINE, kProductKey, "UninstallString"),
+            "\"" + dir + "setup.exe\" /u");
+  ExpectGroupWindowClosed();
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two failures at the end of one run: the group cannot be made, and the record cannot be
+// written in either list (its key is there already in both, and lets nobody write). Both
+// errors are shown, in that order, and the list of files not copied still follows.
+
+// The record's key made in advance, in the machine's list and the user's, with rights that let
+// everyone read it, delete it and change its rights, and nobody write it. Its rights are opened
+// up again when the owner goes, so that the machine can be cleaned.
+class ReadOnlyRecord {
+ public:
+  ReadOnlyRecord() {
+    ok_ = Secure(HKEY_LOCAL_MACHINE, "D:P(A;;KR;;;WD)(A;;SDWD;;;WD)") &&
+          Secure(HKEY_CURRENT_USER, "D:P(A;;KR;;;WD)(A;;SDWD;;;WD)");
+  }
+  ~ReadOnlyRecord() {
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+      Secure(root, "D:(A;;KA;;;WD)");
+      DeleteKeyTree(root, kProductKey);
+    }
+  }
+  ReadOnlyRecord(const ReadOnlyRecord&) = delete;
+  ReadOnlyRecord& operator=(const ReadOnlyRecord&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  static bool Secure(HKEY root, const char* sddl) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(root, kProductKey, 0, nullptr, 0, WRITE_DAC | RegistryView(root), nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
+      return false;
+    }
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    bool ok =
+        ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr) &&
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
+    LocalFree(sd);
+    RegCloseKey(key);
+    return ok;
+  }
+  bool ok_ = false;
+};
+
+TEST_F(Install, GroupAndRecordBothFailAndTheListStillFollows) {
+  const std::string group = GroupFolder(kIsDemo);
+  WriteWholeFile(group, "a file where the group would go");
+  HideOnCd(kHiddenEntry);
+
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  // Made once the menu has looked for a record: a key there already makes it a Play item.
+  const ReadOnlyRecord record;
+  ASSERT_TRUE(record.Ok());
+  ConfirmDestination(walk);
+  ASSERT_TRUE(Answer(NeedBox(pid_, "the copy error"), IDIGNORE));
+  const auto groupBox = NeedBox(pid_, "the group's error");
+  EXPECT_EQ(groupBox.text, "Cannot create file " + group + "\\" + kInternetShortcutFile + ".");
+  ASSERT_TRUE(Answer(groupBox, IDOK));
+  const auto recordBox = NeedBox(pid_, "the record's error");
+  EXPECT_EQ(recordBox.caption, kAppTitle);
+  EXPECT_EQ(recordBox.text, kRecordNotWritten);
+  EXPECT_EQ(recordBox.buttonIds, std::vector<int>{IDOK});
+  ASSERT_TRUE(Answer(recordBox, IDOK));
+  const auto list = NeedBox(pid_, "the list of files not copied");
+  EXPECT_EQ(list.text, std::string(kNotCopiedHead) + "\n" + kInstallDir + kHiddenEntry);
+  ASSERT_TRUE(Answer(list, IDOK));
+
+  walk.WaitForEnd();
+  EXPECT_EQ(walk.CopyDialogText(), kIncomplete);
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    EXPECT_EQ(ReadStringValue(root, kProductKey, "UninstallString"), std::nullopt);
+  }
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rights. A folder the install makes lets nobody but the administrators and the installing
+// account change it, whatever the folder above would pass down; a destination that is there
+// already and that others may change is installed into only when the player says so.
+
+// What a second Unix user (nobody) manages against a file: replacing it, or deleting it and
+// putting another in its place. True when the file is no longer what it was.
+bool NobodyReplaces(const std::string& file) {
+  const std::string before = ReadWholeFile(file);
+  const std::string unixFile = UnixPath(file);
+  RunUnix("/bin/su", {"nobody", "-s", "/bin/sh", "-c",
+                      "printf planted > '" + unixFile + "' 2>/dev/null; rm -f '" + unixFile +
+                          "' 2>/dev/null && printf planted > '" + unixFile + "'"});
+  return ReadWholeFile(file) != before;
+}
+
+// setup.exe started from the CD by a Unix shell whose file-creation mask is 000, so that
+// what it makes without rights of its own is open to every Unix user (as a folder made under
+// C:\ is open to every user on Windows); its main window.
+HWND StartFromCdUnderUmask000() {
+  const std::string wine = Env("BSM_WINE64");
+  if (wine.empty()) throw std::runtime_error("no BSM_WINE64 in the environment");
+  RunUnix("/bin/sh", {"-c", "umask 000; cd '" + UnixPath(kCdRoot) + "' && nohup '" + wine +
+                                "' setup.exe >/dev/null 2>&1 &"});
+  HWND menu = ui::WaitForWindow(kMenuCaption, 0, kWaitMs);
+  if (!menu) throw std::runtime_error("setup.exe started by the shell showed no main window");
+  return menu;
+}
+
+TEST_F(Install, NobodyElseCanReplaceWhatWasInstalled) {
+  // The check itself works: a folder anyone may write to lets nobody replace a file in it.
+  // (The prefix's own folders let every Unix user through.)
+  const std::string control = "C:\\BsmControl";
+  MakeDirs(control);
+  WriteWholeFile(control + "\\setup.exe", "a file anyone may replace");
+  ASSERT_TRUE(RunUnix("/bin/chmod", {"-R", "a+rwX", UnixPath(control)}));
+  EXPECT_TRUE(NobodyReplaces(control + "\\setup.exe")) << "the second user cannot write at all";
+  RemoveTree(control);
+
+  e2e::InstallWalk& walk = FollowWalk(StartFromCdUnderUmask000());
+  walk.OpenDestination();
+  ConfirmDestination(walk);
+  walk.WaitForEnd();
+  ASSERT_EQ(walk.CopyDialogText(), kSucceeded);
+  for (const char* entry : {"setup.exe", "bsmw.exe", "wireipx.dll", "sfx\\TAP.sfx"}) {
+    EXPECT_FALSE(NobodyReplaces(kInstallDir + std::string(entry))) << entry;
+  }
+  ExpectGroupWindowClosed();
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
+}
+
+// A destination there already that everyone may write to: the warning names it; No goes back
+// to the destination dialog with nothing copied, Yes installs there.
+TEST_F(Install, ADestinationOthersMayChangeIsUsedOnlyWhenThePlayerSaysSo) {
+  MakeDirs(NoSlash(kInstallDir));
+  ASSERT_TRUE(RunUnix("/bin/chmod", {"a+rwx", UnixPath(NoSlash(kInstallDir))}));
+  e2e::InstallWalk& walk = StartWalk();
+  walk.OpenDestination();
+  walk.Confirm();
+  const auto warning = NeedBox(pid_, "the warning about the folder's rights");
+  EXPECT_EQ(warning.caption, kWarningCaption);
+  EXPECT_EQ(warning.text, OthersMayWrite(NoSlash(kInstallDir)));
+  EXPECT_EQ(warning.buttonIds, (std::vector<int>{IDYES, IDNO}));
+  ASSERT_TRUE(Answer(warning, IDNO));
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsVisible(walk.Destination()); }, kWaitMs))
+      << "the destination dialog did not show again";
+  EXPECT_FALSE(ui::IsVisible(walk.CopyDialog()));
+  EXPECT_EQ(ListFiles(kInstallDir), std::vector<std::string>{});
+
+  walk.Confirm();
+  ASSERT_TRUE(Answer(NeedBox(pid_, "the warning again"), IDYES));
+  walk.WaitForCopyDialog();
+  walk.WaitForEnd();
+  EXPECT_EQ(walk.CopyDialogText(), kSucceeded);
+  EXPECT_EQ(ListFiles(kInstallDir), OnDisk(bsm::Manifest(kIsDemo, false)));
+  ExpectGroupWindowClosed();
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links and rights. The install writes and deletes with administrator rights, often in a
+// folder others can change (one made under C:\, or made in advance): nothing it writes or
+// deletes may reach through a link to somewhere else, and nobody else may change what it
+// installed. Under Wine a Unix symbolic link shows to programs as a reparse point, as a
+// junction does on Windows.
+
+constexpr char kGamesDir[] = "C:\\Games\\Bsm\\";
+constexpr char kDecoyDir[] = "C:\\Decoy\\";
+constexpr char kReadme[] = "readme.txt";
+
+class InstallLinks : public Install {
+ protected:
+  void SetUp() override {
+    Install::SetUp();
+    Clean();
+    // Another program's folder, with files named like the game's.
+    MakeDirs(std::string(kDecoyDir) + "Bsm\\sfx");
+    for (const char* entry : {"readme.txt", "setup.exe", "Bsm\\readme.txt", "Bsm\\sfx\\TAP.sfx"})
+      WriteWholeFile(kDecoyDir + std::string(entry), std::string("the other program's ") + entry);
+    decoyBefore_ = Decoy();
+  }
+  void TearDown() override {
+    Install::TearDown();
+    Clean();
+  }
+
+  // Links go first, through Unix: removed through the system's calls, a link to a folder would
+  // take that folder's files with it.
+  void Clean() {
+    for (const std::string& link : links_) RunUnix("/bin/rm", {"-f", link});
+    links_.clear();
+    // rm -r takes a link away without following it, whatever a failed test left.
+    for (const char* dir : {"C:\\Games", "C:\\Decoy"}) {
+      if (DirExists(dir)) RunUnix("/bin/rm", {"-rf", UnixPath(dir)});
+    }
+  }
+
+  // A symbolic link (or with `hard`, a second name) at `link`, which must not be there, for
+  // `target`.
+  void Link(const std::string& link, const std::string& target, bool hard = false) {
+    const std::string unixLink = UnixPath(link);
+    ASSERT_FALSE(unixLink.empty()) << link;
+    std::vector<std::string> args = {UnixPath(target), unixLink};
+    if (!hard) args.insert(args.begin(), "-s");
+    ASSERT_TRUE(RunUnix("/bin/ln", args));
+    links_.push_back(unixLink);
+    if (!hard) {
+      ASSERT_TRUE(ui::WaitUntil(
+          [&] {
+            return Attributes(link) != INVALID_FILE_ATTRIBUTES &&
+                   (Attributes(link) & FILE_ATTRIBUTE_REPARSE_POINT);
+          },
+          kWaitMs))
+          << link << " does not show as a reparse point";
+    }
+  }
+
+  // The decoy's files with what each holds, and its folders.
+  static std::vector<std::pair<std::string, std::string>> Decoy() {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const std::string& f : ListFiles(kDecoyDir))
+      items.emplace_back(f, ReadWholeFile(kDecoyDir + f));
+    for (const char* dir : {"", "Bsm\\"}) {
+      for (const std::string& d : ListDirs(kDecoyDir + std::string(dir)))
+        items.emplace_back(dir + d + "\\", "(folder)");
+    }
+    return items;
+  }
+
+  // A walk up to the destination dialog, with `dir` typed in it.
+  e2e::InstallWalk& WalkToDestination(const std::string& dir) {
+    e2e::InstallWalk& walk = StartWalk();
+    walk.OpenDestination();
+    walk.SetDestination(dir);
+    return walk;
+  }
+
+  std::vector<std::string> links_;
+  std::vector<std::pair<std::string, std::string>> decoyBefore_;
+};
+
+// The destination, or a folder above it, made a link to the other program's folder after the
+// player opened the dialog: the run makes nothing there, says which folder it refused, and
+// ends as aborted; the other program's files are as they were.
+struct DestinationLinkCase {
+  const char* name;
+  const char* made;    // a real folder made first, or ""
+  const char* link;    // then made a link to the decoy
+  const char* target;  // what it points to
+};
+
+void PrintTo(const DestinationLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class DestinationLink : public InstallLinks,
+                        public ::testing::WithParamInterface<DestinationLinkCase> {};
+
+TEST_P(DestinationLink, NothingIsWrittenThroughIt) {
+  const DestinationLinkCase& c = GetParam();
+  e2e::InstallWalk& walk = WalkToDestination(NoSlash(kGamesDir));
+  if (*c.made) MakeDirs(c.made);
+  Link(c.link, c.target);
+  if (HasFatalFailure()) return;
+  ConfirmDestination(walk);
+  const auto box = NeedBox(pid_, "the refusal");
+  EXPECT_EQ(box.caption, kErrorCaption);
+  EXPECT_EQ(box.text, FolderNotAsAsked(c.link));
+  EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+  ASSERT_TRUE(Answer(box, IDOK));
+
+  walk.WaitForEnd();
+  EXPECT_EQ(walk.CopyDialogText(), kAborted);
+  EXPECT_EQ(Decoy(), decoyBefore_);
+  EXPECT_FALSE(RecordExists());
+  EXPECT_FALSE(DirExists(GroupFolder(kIsDemo)));
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DestinationLink,
+                         ::testing::Values(DestinationLinkCase{"TheFolderItself", "C:\\Games",
+                                                               "C:\\Games\\Bsm", "C:\\Decoy"},
+                                           DestinationLinkCase{"AFolderAbove", "", "C:\\Games",
+                                                               "C:\\Decoy"}),
+                         [](const ::testing::TestParamInfo<DestinationLinkCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A file of the game's already in the destination as a link to another program's file (a
+// symbolic link, or a second name of it): it is not written through. The copy error names the
+// reason; Ignore lists it with the files not copied; the other program's file is unchanged.
+struct TargetLinkCase {
+  const char* name;
+  bool hard;
+};
+
+void PrintTo(const TargetLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class TargetLink : public InstallLinks, public ::testing::WithParamInterface<TargetLinkCase> {};
+
+TEST_P(TargetLink, IsNotWrittenThrough) {
+  MakeDirs(NoSlash(kGamesDir));
+  const std::string target = std::string(kGamesDir) + kReadme;
+  Link(target, std::string(kDecoyDir) + kReadme, GetParam().hard);
+  if (HasFatalFailure()) return;
+  e2e::InstallWalk& walk = WalkToDestination(kGamesDir);
+  ConfirmDestination(walk);
+  const auto box = NeedBox(pid_, "the copy error");
+  EXPECT_EQ(box.caption, kErrorCaption);
+  EXPECT_EQ(box.text, "Could not copy " + std::string(kCdRoot) + kReadme + " to " + target + ".\n" +
+                          kTargetIsLink);
+  EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
+  ASSERT_TRUE(Answer(box, IDIGNORE));
+  const auto list = NeedBox(pid_, "the list of files not copied");
+  EXPECT_EQ(list.text, std::string(kNotCopiedHead) + "\n" + target);
+  ASSERT_TRUE(Answer(list, IDOK));
+
+  walk.WaitForEnd();
+  EXPECT_EQ(walk.CopyDialogText(), kIncomplete);
+  EXPECT_EQ(Decoy(), decoyBefore_);
+  ExpectGroupWindowClosed();
+  walk.CloseCopyDialog();
+  EXPECT_EQ(walk.Exit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TargetLink,
+                         // A symbolic link to a file Wine shows as the file itself, with no
+                         // reparse point: only a real Windows can show that case.
+                         ::testing::Values(TargetLinkCase{"HardLink", true}),
+                         [](const ::testing::TestParamInfo<TargetLinkCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

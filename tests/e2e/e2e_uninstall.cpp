@@ -547,54 +547,15 @@ INSTANTIATE_TEST_SUITE_P(
 // was, pointing at another program's folder. The uninstall deletes nothing through such a link;
 // what it sees there it names as left behind.
 
-// A program of the Unix system under Wine (`ln`, `rm`) with its arguments; true when it ran.
-bool RunUnix(const std::string& program, const std::vector<std::string>& arguments) {
-  using DosName = WCHAR*(CDECL*)(LPCSTR);
-  const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
-  if (!dosName) return false;
-  WCHAR* path = dosName(program.c_str());
-  if (!path) return false;
-  std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
-  HeapFree(GetProcessHeap(), 0, path);
-  for (const std::string& a : arguments)
-    commandLine += L" \"" + std::wstring(a.begin(), a.end()) + L"\"";
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &si, &pi)) {
-    return false;
-  }
-  WaitForSingleObject(pi.hProcess, kWaitMs);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return true;
-}
-
-// The Unix path of a file or folder of the prefix's drives.
-std::string UnixPath(const std::string& dosPath) {
-  using UnixName = char*(CDECL*)(LPCWSTR);
-  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  if (!unixName) return {};
-  const std::wstring wide(dosPath.begin(), dosPath.end());
-  char* path = unixName(wide.c_str());
-  if (!path) return {};
-  std::string result = path;
-  HeapFree(GetProcessHeap(), 0, path);
-  return result;
-}
-
 // A symbolic link at `link` (which must not be there) to the folder `target`. Under Wine a Unix
 // symbolic link inside the prefix's drive shows to programs as a reparse point, as a junction
 // does on Windows. Taken away again when the owner goes: removing it through the system's own
 // calls would reach into the folder it points to.
 class FolderLink {
  public:
-  FolderLink(const std::string& link, const std::string& target) : unixLink_(UnixPath(link)) {
+  FolderLink(const std::string& link, const std::string& target) : unixLink_(e2e::UnixPath(link)) {
     EXPECT_FALSE(unixLink_.empty()) << "no Unix path for " << link << ": not under Wine?";
-    EXPECT_TRUE(RunUnix("/bin/ln", {"-s", UnixPath(target), unixLink_}));
+    EXPECT_TRUE(e2e::RunUnix("/bin/ln", {"-s", e2e::UnixPath(target), unixLink_}));
     ready_ = ui::WaitUntil(
         [&] {
           return (e2e::Attributes(link) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
@@ -604,7 +565,7 @@ class FolderLink {
     EXPECT_TRUE(ready_) << link << " does not show as a reparse point";
   }
   ~FolderLink() {
-    if (!unixLink_.empty()) RunUnix("/bin/rm", {"-f", unixLink_});
+    if (!unixLink_.empty()) e2e::RunUnix("/bin/rm", {"-f", unixLink_});
   }
   FolderLink(const FolderLink&) = delete;
   FolderLink& operator=(const FolderLink&) = delete;
@@ -657,9 +618,12 @@ TEST_P(UninstallThroughLink, DeletesNothingThroughIt) {
   e2e::PutSetupOnCd();
   HWND menu = WaitForMenu(Start(std::string(e2e::kCdRoot) + "setup.exe /u", e2e::kCdRoot).Pid());
   ASSERT_NE(menu, nullptr);
-  std::string expected = kNotRemovedHead;
+  // The install directory itself a link: nothing is removed, and the player is told so. A
+  // subfolder: the rest goes, and what is seen behind the link is named as left.
+  const bool wholeFolder = !*c.linkedFolder;
+  std::string expected = wholeFolder ? e2e::FolderIsLink(NoSlash(dir)) : kNotRemovedHead;
   for (const std::string& entry : manifest) {
-    if (std::find(c.decoys.begin(), c.decoys.end(), entry) != c.decoys.end())
+    if (!wholeFolder && std::find(c.decoys.begin(), c.decoys.end(), entry) != c.decoys.end())
       expected += "\n" + dir + entry;
   }
   EXPECT_EQ(UninstallAndRead(menu), expected);
@@ -679,8 +643,15 @@ TEST_P(UninstallThroughLink, DeletesNothingThroughIt) {
         rest.end());
     EXPECT_TRUE(rest.empty()) << rest.front();
   }
-  EXPECT_FALSE(e2e::RecordExists());
-  EXPECT_FALSE(DirExists(GroupFolder()));
+  if (wholeFolder) {
+    // Nothing was uninstalled, so the game stays listed and can be uninstalled later.
+    EXPECT_EQ(e2e::ReadStringValue(HKEY_LOCAL_MACHINE, e2e::kProductKey, "UninstallString"),
+              Quoted(dir));
+    EXPECT_EQ(e2e::ListFiles(GroupFolder()), e2e::GroupEntryNames(kIsDemo));
+  } else {
+    EXPECT_FALSE(e2e::RecordExists());
+    EXPECT_FALSE(DirExists(GroupFolder()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

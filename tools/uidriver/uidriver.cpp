@@ -247,6 +247,18 @@ Process Process::Start(const std::string& commandLine, const std::string& workin
   return p;
 }
 
+Process Process::Open(DWORD pid) {
+  Process p;
+  p.handle_ =
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+  if (!p.handle_) {
+    throw Error("Cannot open process " + std::to_string(pid) + " (error " +
+                std::to_string(GetLastError()) + ")");
+  }
+  p.pid_ = pid;
+  return p;
+}
+
 Process::~Process() {
   if (handle_) CloseHandle(handle_);
 }

@@ -47,6 +47,9 @@ class Process {
   // CreateProcessA(nullptr, commandLine, ..., workingDir or the driver's own when empty), shown
   // normally. Throws Error when the process cannot be started.
   static Process Start(const std::string& commandLine, const std::string& workingDir = "");
+  // A process started some other way (by a Unix shell, say), opened by its id. Throws Error
+  // when it cannot be opened.
+  static Process Open(DWORD pid);
 
   Process() = default;
   ~Process();

@@ -66,6 +66,13 @@ void MakeReadOnlyOnCd(const std::string& entry);
 void GrowOnCd(const std::string& entry, std::int64_t bytes);
 void RestoreCd();
 
+// ---- The Unix side of the bench.
+// A program of the Unix system under Wine (`ln`, `rm`, `su`) with its arguments, waited for up
+// to a minute; true when it ran and ended with status 0.
+bool RunUnix(const std::string& program, const std::vector<std::string>& arguments);
+// The Unix path of a file or folder of the prefix's drives; empty when there is none.
+std::string UnixPath(const std::string& dosPath);
+
 // ---- Stub programs (the game and the DirectX installer record each start).
 struct StubRun {
   std::string name, cwd, commandLine;

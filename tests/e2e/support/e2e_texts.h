@@ -67,6 +67,23 @@ inline constexpr char kLowSpaceFullSetup[] =
     "click OK to continue or Cancel to abort.";
 inline constexpr char kNotCopiedHead[] = "These files could not be copied:\n";
 inline constexpr char kProgramsWrongType[] = "Invalid data type for 'Programs'.";
+inline constexpr char kRecordNotWritten[] = "Failed to set data for 'UninstallString'.";
+// A folder of the install that is not a real folder where its path names it.
+inline std::string FolderNotAsAsked(const std::string& folder) {
+  return "The folder " + folder +
+         " is not an ordinary folder: it is a link to another place, or it was replaced by one "
+         "while setup was running. Nothing was installed. Please choose another folder.";
+}
+// The reason a file there already that is a link is not written, after the copy error's head.
+inline constexpr char kTargetIsLink[] =
+    "The file there is a link to another file, and setup does not write through links.";
+// A destination there already that others may change.
+inline std::string OthersMayWrite(const std::string& folder) {
+  return "Other users of this computer can change the files in " + folder +
+         ". Setup runs with administrator rights, and a program someone else put there could "
+         "later run with them.\n\nInstall into this folder anyway? Choose No to choose another "
+         "folder.";
+}
 
 // ---- The uninstall and the record.
 inline constexpr char kUninstallComplete[] = "Uninstall complete";
@@ -83,6 +100,14 @@ inline constexpr char kWrongType[] = "Invalid data type for 'UninstallString'.";
 inline std::string RefusedRecord(const std::string& dir) {
   return "The installation record names the folder " + dir +
          ", which Brassmoor cannot have been installed in. Nothing was removed.";
+}
+
+// The recorded install directory is a link: nothing removed, the record and the group kept.
+inline std::string FolderIsLink(const std::string& folder) {
+  return "Nothing was uninstalled: the folder " + folder +
+         " is not an ordinary folder but a link to another place, and setup removes nothing "
+         "through links. The game stays listed, and its Start-menu group stays, so that it can "
+         "be uninstalled once the folder is back.";
 }
 
 // ---- The CD drive dialog.

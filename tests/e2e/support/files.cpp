@@ -1,4 +1,5 @@
-// Files and folders, and the texts the program gives for what failed with them.
+// Files and folders, the texts the program gives for what failed with them, and the Unix side
+// of the bench under Wine.
 #include "e2e_support.h"
 
 #include <winver.h>
@@ -229,6 +230,84 @@ std::string SystemReason(DWORD code) {
 
 std::string CopyErrorText(const std::string& source, const std::string& target, DWORD code) {
   return "Could not copy " + source + " to " + target + ".\n" + SystemReason(code);
+}
+
+namespace {
+
+// A word for the Unix shell, as it is.
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Starts a Unix program under Wine; Wine hands back no handle that waits for it.
+bool StartUnix(const std::string& program, const std::vector<std::string>& arguments) {
+  using DosName = WCHAR*(CDECL*)(LPCSTR);
+  const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  if (!dosName) return false;
+  WCHAR* path = dosName(program.c_str());
+  if (!path) return false;
+  std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
+  HeapFree(GetProcessHeap(), 0, path);
+  for (const std::string& a : arguments)
+    commandLine += L" \"" + std::wstring(a.begin(), a.end()) + L"\"";
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+}  // namespace
+
+bool RunUnix(const std::string& program, const std::vector<std::string>& arguments) {
+  // The program runs from a script that leaves its exit status in a file when it is done,
+  // which is waited for.
+  static int runs = 0;
+  const std::string base =
+      "/tmp/bsm-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+  const auto windows = [](std::string unix) {
+    std::replace(unix.begin(), unix.end(), '/', '\\');
+    return "Z:" + unix;
+  };
+  std::string script = ShellQuoted(program);
+  for (const std::string& a : arguments) script += " " + ShellQuoted(a);
+  script += "\necho $? > " + ShellQuoted(base + ".done") + "\n";
+  WriteWholeFile(windows(base + ".sh"), script);
+  bool ran = false;
+  if (StartUnix("/bin/sh", {base + ".sh"})) {
+    const std::string done = windows(base + ".done");
+    for (int waited = 0; waited < 60000; waited += 50) {
+      if (FileExists(done) && !ReadWholeFile(done).empty()) {
+        ran = ReadWholeFile(done).rfind("0\n", 0) == 0;
+        break;
+      }
+      Sleep(50);
+    }
+    DeleteFileA(done.c_str());
+  }
+  DeleteFileA(windows(base + ".sh").c_str());
+  return ran;
+}
+
+std::string UnixPath(const std::string& dosPath) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return {};
+  const std::wstring wide(dosPath.begin(), dosPath.end());
+  char* path = unixName(wide.c_str());
+  if (!path) return {};
+  std::string result = path;
+  HeapFree(GetProcessHeap(), 0, path);
+  return result;
 }
 
 }  // namespace e2e

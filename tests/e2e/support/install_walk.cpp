@@ -1,6 +1,7 @@
 #include "install_walk.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "e2e_support.h"
 #include "install/filecopy_ids.h"
@@ -48,6 +49,11 @@ InstallWalk::InstallWalk(const std::string& cdRoot, DWORD timeoutMs, const std::
     : timeoutMs_(timeoutMs),
       setup_(ui::Process::Start(cdRoot + "setup.exe", workingDir.empty() ? cdRoot : workingDir)) {
   menu_ = Need(ui::WaitForWindow(kMenuCaption, Pid(), timeoutMs_), "main window");
+  copyDialog_ = Need(FindAnyWindow(Pid(), kCopyCaption), "copy dialog");
+}
+
+InstallWalk::InstallWalk(ui::Process setup, HWND menu, DWORD timeoutMs)
+    : timeoutMs_(timeoutMs), setup_(std::move(setup)), menu_(menu) {
   copyDialog_ = Need(FindAnyWindow(Pid(), kCopyCaption), "copy dialog");
 }
 

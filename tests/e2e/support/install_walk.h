@@ -32,6 +32,8 @@ class InstallWalk {
   // its main window shows.
   explicit InstallWalk(const std::string& cdRoot = "D:\\", DWORD timeoutMs = 60000,
                        const std::string& workingDir = "");
+  // Follows a setup.exe started some other way, whose main window shows already.
+  InstallWalk(bsm::ui::Process setup, HWND menu, DWORD timeoutMs = 60000);
 
   const bsm::ui::Process& Process() const { return setup_; }
   DWORD Pid() const { return setup_.Pid(); }

@@ -1,0 +1,142 @@
+#include "install/held_files.h"
+
+#include <cstdint>
+
+#include "core/folder_checks.h"
+
+namespace install {
+
+namespace {
+
+// The long form of a path, as the identity's fallback compares it.
+std::string LongPath(const std::string& path) {
+  const DWORD size = GetLongPathNameA(path.c_str(), nullptr, 0);
+  if (size == 0) return path;
+  std::string longPath(size, '\0');
+  const DWORD length = GetLongPathNameA(path.c_str(), longPath.data(), size);
+  if (length == 0 || length >= size) return path;
+  longPath.resize(length);
+  return longPath;
+}
+
+bool IsRealFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool IsLinkOrFolder(DWORD attributes) {
+  return attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Marks an open file or folder to go when its last handle closes; a folder goes only if empty.
+bool MarkForDeletion(HANDLE handle) {
+  FILE_DISPOSITION_INFO disposition = {TRUE};
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != FALSE;
+}
+
+// The path the system reports for an open file in the form `flags` asks for; empty when it
+// cannot. The size it asks for is taken as a start only: some systems (Wine) count it without
+// the closing zero.
+std::string FinalPath(HANDLE handle, DWORD flags) {
+  DWORD size = GetFinalPathNameByHandleA(handle, nullptr, 0, flags);
+  for (int attempt = 0; size != 0 && attempt < 3; ++attempt) {
+    std::string path(size + 1, '\0');
+    const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), size + 1, flags);
+    if (length == 0) return {};
+    if (length <= size) {
+      path.resize(length);
+      return path;
+    }
+    size = length;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool IsAbsent(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+forms::ScopedHandle OpenItself(const std::string& path, DWORD access, DWORD share) {
+  return forms::ScopedHandle(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                         nullptr));
+}
+
+std::string WithoutTrailingSeparator(std::string path) {
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+bsm::FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info, const std::string& path) {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          LongPath(path)};
+}
+
+HeldFolder::HeldFolder(const std::string& path, bool removable, bool asAsked)
+    : path_(WithoutTrailingSeparator(path)),
+      handle_(OpenItself(WithoutTrailingSeparator(path),
+                         FILE_READ_ATTRIBUTES | READ_CONTROL | (removable ? DELETE : 0),
+                         FILE_SHARE_READ | FILE_SHARE_WRITE)) {
+  BY_HANDLE_FILE_INFORMATION info;
+  real_ = handle_.valid() && GetFileInformationByHandle(handle_.get(), &info) &&
+          IsRealFolder(info.dwFileAttributes) &&
+          // Asked by name as well, now that the folder is held: some systems (Wine) open the
+          // link's target even when asked for the link, and show the link only by its name.
+          IsRealFolder(GetFileAttributesA(WithoutTrailingSeparator(path).c_str()));
+  if (real_ && asAsked) {
+    real_ = bsm::FinalPathIsAsked(LongPath(path), FinalPath(handle_.get(), VOLUME_NAME_DOS),
+                                  FinalPath(handle_.get(), VOLUME_NAME_NONE));
+  }
+}
+
+void HeldFolder::RemoveIfEmpty() const {
+  if (real_) MarkForDeletion(handle_.get());
+}
+
+void HeldFolder::Release(bool remove) {
+  const bool wasReal = real_;
+  handle_.reset();
+  real_ = false;
+  if (!remove || !wasReal) return;
+  forms::ScopedHandle folder =
+      OpenItself(path_, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (folder && GetFileInformationByHandle(folder.get(), &info) &&
+      IsRealFolder(info.dwFileAttributes) && IsRealFolder(GetFileAttributesA(path_.c_str()))) {
+    MarkForDeletion(folder.get());
+  }
+}
+
+FileKind KindOf(const std::string& path) {
+  forms::ScopedHandle file = OpenItself(path, FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  if (!file) return IsAbsent(GetLastError()) ? FileKind::Absent : FileKind::Unknown;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info)) return FileKind::Unknown;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
+  // By name too, as above: Wine shows a symbolic link only there.
+  const DWORD byName = GetFileAttributesA(path.c_str());
+  if ((info.dwFileAttributes | byName) & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::Link;
+  // A second name is a hard link: what is written here is written there too.
+  if (info.nNumberOfLinks > 1) return FileKind::Link;
+  return FileKind::Plain;
+}
+
+Removal RemoveFileItself(const std::string& path, const std::optional<bsm::FileIdentity>& keep) {
+  forms::ScopedHandle file = OpenItself(path, DELETE | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  if (!file) return IsAbsent(GetLastError()) ? Removal::Absent : Removal::Left;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info) || IsLinkOrFolder(info.dwFileAttributes) ||
+      (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return Removal::Left;
+  }
+  if (keep && bsm::SameFile(*keep, IdentityOf(info, path))) return Removal::Kept;
+  return MarkForDeletion(file.get()) ? Removal::Gone : Removal::Left;
+}
+
+}  // namespace install
