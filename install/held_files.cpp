@@ -1,6 +1,10 @@
 #include "install/held_files.h"
 
+#include <winioctl.h>  // after the <windows.h> that held_files.h brings
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/folder_checks.h"
 
@@ -22,6 +26,34 @@ std::string LongPath(const std::string& path) {
 bool IsRealFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
          !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// True for a folder where a volume is mounted, which only an administrator can do: a reparse
+// point of the mount-point kind whose target is a volume ("\??\Volume{...}\"). A junction
+// is of the same kind but names a folder, and stays a link.
+bool IsMountedVolume(HANDLE folder) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(folder, FileAttributeTagInfo, &tag, sizeof tag) ||
+      tag.ReparseTag != IO_REPARSE_TAG_MOUNT_POINT) {
+    return false;
+  }
+  // The reparse data: tag, lengths, then the mount point's offsets and lengths of its two
+  // names (bytes, from the start of the names at offset 16) and the names.
+  std::vector<BYTE> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD got = 0;
+  if (!DeviceIoControl(folder, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                       static_cast<DWORD>(data.size()), &got, nullptr) ||
+      got < 16) {
+    return false;
+  }
+  const auto word = [&](std::size_t at) {
+    return static_cast<std::size_t>(data[at] | (data[at + 1] << 8));
+  };
+  const std::size_t offset = 16 + word(8), length = word(10);
+  if (offset + length > got) return false;
+  const std::wstring target(reinterpret_cast<const wchar_t*>(data.data() + offset),
+                            length / sizeof(wchar_t));
+  return target.rfind(L"\\??\\Volume{", 0) == 0;
 }
 
 bool IsLinkOrFolder(DWORD attributes) {
@@ -82,12 +114,27 @@ HeldFolder::HeldFolder(const std::string& path, bool removable, bool asAsked)
                          FILE_READ_ATTRIBUTES | READ_CONTROL | (removable ? DELETE : 0),
                          FILE_SHARE_READ | FILE_SHARE_WRITE)) {
   BY_HANDLE_FILE_INFORMATION info;
-  real_ = handle_.valid() && GetFileInformationByHandle(handle_.get(), &info) &&
-          IsRealFolder(info.dwFileAttributes) &&
-          // Asked by name as well, now that the folder is held: some systems (Wine) open the
-          // link's target even when asked for the link, and show the link only by its name.
-          IsRealFolder(GetFileAttributesA(WithoutTrailingSeparator(path).c_str()));
-  if (real_ && asAsked) {
+  if (!handle_.valid() || !GetFileInformationByHandle(handle_.get(), &info)) return;
+  const DWORD byHandle = info.dwFileAttributes;
+  // Asked by name as well, now that the folder is held: some systems (Wine) open the link's
+  // target even when asked for the link, and show the link only by its name.
+  const DWORD byName = GetFileAttributesA(WithoutTrailingSeparator(path).c_str());
+  const bool folderByName =
+      byName != INVALID_FILE_ATTRIBUTES && (byName & FILE_ATTRIBUTE_DIRECTORY);
+  bool mustBeAsAsked = asAsked;
+  if (IsRealFolder(byHandle) && IsRealFolder(byName)) {
+    real_ = true;
+  } else if ((byHandle & FILE_ATTRIBUTE_DIRECTORY) && folderByName &&
+             IsMountedVolume(handle_.get())) {
+    real_ = true;  // a volume mounted there: a reparse point, and as good a folder as any
+  } else if (IsRealFolder(byHandle) && folderByName) {
+    // Only the name shows a reparse point, so the folder held is what the name leads to: a
+    // volume mounted there (Wine shows one so) when that is the very folder asked for, a link
+    // to somewhere else otherwise.
+    real_ = true;
+    mustBeAsAsked = true;
+  }
+  if (real_ && mustBeAsAsked) {
     real_ = bsm::FinalPathIsAsked(LongPath(path), FinalPath(handle_.get(), VOLUME_NAME_DOS),
                                   FinalPath(handle_.get(), VOLUME_NAME_NONE));
   }

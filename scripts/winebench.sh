@@ -154,8 +154,8 @@ stop_bench() {
     umount "$tiny_dir" || say "could not unmount $tiny_dir"
   fi
   # The reliability suite's S:\Games, should its fixture not have come to clean up.
-  if mountpoint -q "$bench/reliability/games" 2>/dev/null; then
-    umount "$bench/reliability/games" || say "could not unmount $bench/reliability/games"
+  if mountpoint -q "$bench/reliability/s/Games" 2>/dev/null; then
+    umount "$bench/reliability/s/Games" || say "could not unmount $bench/reliability/s/Games"
   fi
   if mountpoint -q "$slow_dir" 2>/dev/null; then
     fusermount -u "$slow_dir" 2>/dev/null || umount "$slow_dir" || say "could not unmount $slow_dir"

@@ -710,9 +710,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CdCase>& info) { return std::string(info.param.name); });
 
 // =============================================================================================
-// The disk fills up mid-copy: S:\Games is a small tmpfs on a drive with plenty of room, so the
-// free-space test passes and the copy still runs out of room, as when another program fills
-// the disk during the install. A file of the test's takes up part of the room.
+// The disk fills up mid-copy: S:\Games is a small tmpfs mounted on a folder of a drive with
+// plenty of room. The room is asked of the folder itself, so the low-space question comes; the
+// player goes on all the same and the copy runs out of room half-way. A file of the test's
+// takes up part of the room.
 
 enum class Answer { RetryAfterRoomIsMade, IgnoreEach, Abort };
 
@@ -741,6 +742,10 @@ TEST_P(DiskFull, EndsAsThePlayerExpects) {
   e2e::InstallWalk& walk = StartWalk();
   ChooseDestination(walk, NoSlash(dir));
   HWND copyDlg = walk.WaitForCopyDialog();
+  const auto lowSpace = ui::WaitForMessageBox(pid_, kRunMs);
+  ASSERT_TRUE(lowSpace.has_value()) << "no low-space question";
+  EXPECT_EQ(lowSpace->text, kLowSpace);
+  ASSERT_TRUE(ui::AnswerMessageBox(*lowSpace, IDOK, kWaitMs));
 
   // The box that names `entry` as the file that did not fit; that file has left nothing behind.
   auto diskFullBox = [&](const std::string& entry) -> std::optional<ui::MessageBoxInfo> {

@@ -19,7 +19,9 @@ set -euo pipefail
 
 base=$BSM_BENCH_DIR/reliability
 dos=$WINEPREFIX/dosdevices
-games=$base/games
+# A real folder with the tmpfs mounted on it, not a link to one: the install refuses to write
+# through a link.
+games=$base/s/Games
 # The demo install needs about 31 MB: it fits once the test's filler is gone.
 games_size=34m
 
@@ -36,7 +38,6 @@ up() {
   ln -sfn "$base/cd" "$dos/r:"
   if [[ $(id -u) -eq 0 ]] && mkdir -p "$games" &&
      mount -t tmpfs -o "size=$games_size,mode=0777" bsm-reliability "$games"; then
-    ln -sfn "$games" "$base/s/Games"
     ln -sfn "$base/s" "$dos/s:"
     echo "reliability drives: R: = $base/cd, S: = $base/s with S:\\Games a $games_size tmpfs"
   else
