@@ -404,6 +404,10 @@ TEST_F(FormsTest, DriveBoxListsDrivesInLowerCaseWithTheirLabels) {
   ASSERT_EQ(GetDriveTypeA(dangling.Root().c_str()), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
 
   std::vector<std::string> expected = {"c: []", "d: [brassmoor]", "e: []"};
+  // The bench's slow drive L: and tiny drive T:, where it could make them.
+  char slow[8] = "";
+  if (GetEnvironmentVariableA("BSM_SLOW_DRIVE", slow, sizeof slow) && slow[0] == 'L')
+    expected.push_back("l: []");
   char tiny[8] = "";
   if (GetEnvironmentVariableA("BSM_TINY_DRIVE", tiny, sizeof tiny) && tiny[0] == 'T')
     expected.push_back("t: []");
