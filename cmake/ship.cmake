@@ -3,7 +3,8 @@
 
 # -g does not change the code; the debug information goes to setup.exe.debug (below). The stack
 # guard costs about 7 KB: the program runs with administrator rights and copies names it is given
-# (command line, registry, the CD's folders) into buffers.
+# (command line, registry, the CD's folders) into buffers. Its value and its failure come from
+# app/stack_guard.cpp, not from libssp (which seeds it through a cryptography provider).
 add_compile_options(-g -ffunction-sections -fdata-sections -fstack-protector-strong)
 
 # Reproducible: the same commit built in any folder at any time gives the same bytes, so that

@@ -2,11 +2,12 @@
 // the colour table and the pixel rows, as an RT_BITMAP resource holds a bitmap) compressed as
 // one zlib stream. The menu's backdrop shrinks from 308 KB to about 115 KB that way, where
 // RLE8 gains almost nothing on its dithered pixels. Platform-free: what the Win32 side gets is
-// a layout it can hand to CreateDIBSection as it is.
+// a layout it can hand to CreateDIBSection as it is. The streams are unpacked by zlib.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,18 @@ struct UnpackedPicture {
   DibLayout layout;
 };
 
-// A stored picture unpacked; nothing when the stream or the bitmap in it is damaged.
+// Where the pixel rows of a picture go, asked once its header and colour table are unpacked
+// (`info` holds both: a BITMAPINFO as it is): layout.pixelBytes bytes, or nullptr to give up.
+using PixelTarget = std::function<std::uint8_t*(const DibLayout& layout, const std::uint8_t* info)>;
+
+// Unpacks a stored picture in one pass: the header and colour table first, then the pixel rows
+// straight into what `target` gives, so that they are written once. False when the stream or
+// the bitmap in it is damaged, or the target gave nothing; the target's bytes are then
+// undefined.
+bool UnpackPictureInto(const std::uint8_t* data, std::size_t size, const PixelTarget& target);
+
+// A stored picture unpacked into memory of its own; nothing when the stream or the bitmap in it
+// is damaged.
 std::optional<UnpackedPicture> UnpackPicture(const std::uint8_t* data, std::size_t size);
 
 }  // namespace forms

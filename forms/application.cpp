@@ -95,12 +95,18 @@ HWND MessageOwner() {
 
 }  // namespace detail
 
+void StartupMark(const char* what) {
+  static const bool marking = GetEnvironmentVariableA("BSM_STARTUP_MARKS", nullptr, 0) > 0;
+  if (marking) OutputDebugStringA((std::string("bsm-mark: ") + what).c_str());
+}
+
 TApplication& TApplication::Instance() {
   static TApplication app;
   return app;
 }
 
 void TApplication::Initialize(HINSTANCE instance) {
+  StartupMark("main");
   instance_ = instance;
   detail::InitCommonControlsOnce();
   if (window_) return;
@@ -152,6 +158,7 @@ LRESULT TApplication::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 int TApplication::Run() {
   if (TForm* main = MainForm()) {
     // Shown first without taking the activation, which goes to the main form.
+    StartupMark("show");
     if (window_) ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
     main->Show();
     MSG msg;

@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include "forms/scoped.h"
+#include "forms/shell_calls.h"
 
 namespace forms {
 
@@ -12,7 +13,7 @@ class ComApartment {
  public:
   // Enters the apartment unless this owner did already; a later call does nothing.
   void Enter() {
-    if (!entered_ && SUCCEEDED(CoInitialize(nullptr))) entered_.reset(true);
+    if (!entered_ && SUCCEEDED(com::Initialize())) entered_.reset(true);
   }
   // Leaves it, if this owner entered it; its end does the same.
   void Leave() { entered_.reset(); }
@@ -22,7 +23,7 @@ class ComApartment {
     using Handle = bool;
     static Handle Invalid() { return false; }
     static bool IsValid(Handle entered) { return entered; }
-    void Close(Handle) const { CoUninitialize(); }
+    void Close(Handle) const { com::Uninitialize(); }
   };
   Scoped<Traits> entered_;
 };

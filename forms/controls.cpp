@@ -222,6 +222,7 @@ LRESULT TPaintedControl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = BeginPaint(hwnd_, &ps);
       if (dc) Paint(dc);
       EndPaint(hwnd_, &ps);
+      StartupMark("painted");
       return 0;
     }
     case WM_PRINTCLIENT:

@@ -125,7 +125,8 @@ TDriveComboBox::TDriveComboBox(TForm& owner, const ControlLayout& layout)
 void TDriveComboBox::Create(HWND parent) {
   CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0, parent);
   FitList();
-  Fill();
+  // Empty until the form is first shown: querying every drive and its volume takes time that
+  // the program's start, which creates every form before the first is shown, cannot spare.
   Subclass();
 }
 
@@ -144,11 +145,13 @@ void TDriveComboBox::Rescale() {
 }
 
 void TDriveComboBox::Fill() {
+  StartupMark("drive list");
   SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0);
   for (const std::string& line : DriveLines()) {
     SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   }
   if (drive_) Select(drive_);
+  StartupMark("drive list filled");
 }
 
 // The list as it stands when the form is first shown, starting on the drive that was current

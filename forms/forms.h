@@ -56,6 +56,11 @@ inline constexpr char kPictureResourceType[] = "ZDIB";
 // when the module has no picture of that name or it cannot be unpacked.
 ScopedGdi<HBITMAP> LoadPicture(HMODULE module, const char* name);
 
+// A point of the program's start for the start-up benchmark (scripts/bench.sh): with
+// BSM_STARTUP_MARKS set in the environment it goes to OutputDebugString, whose trace
+// (WINEDEBUG=+timestamp,+debugstr) says when it was reached; otherwise it costs a test.
+void StartupMark(const char* what);
+
 struct FontSpec {
   const char* name = "MS Sans Serif";
   int height = -11;  // negative: character height in pixels, as in a LOGFONT
@@ -409,7 +414,8 @@ class TRadioButton : public TControl {
 // showing it selects the drive that was current when the control was constructed, and raises
 // OnChange. Selecting a drive, by the program or by the user, raises OnChange only when the
 // letter differs (without regard to case) from the current one or when none was selected.
-// Before the first showing SetDrive only changes the drive that showing will select.
+// Before the first showing SetDrive only changes the drive that showing will select, and the
+// list is empty: the drives are queried when the form is first shown.
 class TDriveComboBox : public TControl {
  public:
   TDriveComboBox(TForm& owner, const ControlLayout& layout);
@@ -589,6 +595,7 @@ class TApplication {
     auto form = std::make_unique<T>(std::forward<Args>(args)...);
     ref = form.get();
     forms_.push_back(std::move(form));
+    StartupMark("form created");
   }
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 

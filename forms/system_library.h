@@ -4,7 +4,8 @@
 //
 // The program imports only DLLs that Windows always takes from its own folder (the "known DLLs")
 // or that the manifest binds (the common controls); the build checks its import table. Anything
-// else is loaded at its first use through LoadSystemLibrary.
+// else is loaded at its first use through LoadSystemLibrary, and so are shell32 and ole32, which
+// the menu does not need to come up (shell_calls.h).
 #pragma once
 
 #include <windows.h>

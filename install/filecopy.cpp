@@ -2,6 +2,7 @@
 
 #include "install/filecopy_ids.h"
 #include "core/install_plan.h"
+#include "forms/shell_calls.h"
 
 TCopyDlg* CopyDlg = nullptr;
 
@@ -64,9 +65,9 @@ void TCopyDlg::ShowOnTaskbar(TBPFLAG state, int position) {
     taskbarAsked_ = true;
     // The task-bar progress is a help, not a need: without the shell's list the run goes on.
     Microsoft::WRL::ComPtr<ITaskbarList3> list;
-    if (SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_ITaskbarList3,
-                                   reinterpret_cast<void**>(list.GetAddressOf()))) &&
+    if (SUCCEEDED(forms::com::CreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                             IID_ITaskbarList3,
+                                             reinterpret_cast<void**>(list.GetAddressOf()))) &&
         SUCCEEDED(list->HrInit())) {
       taskbar_ = list;
     }

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "forms/scoped.h"
+#include "forms/shell_calls.h"
 
 #include <string>
 
@@ -43,10 +44,10 @@ std::string Narrow(const wchar_t* wide) {
 std::string KnownFolder(REFKNOWNFOLDERID id) {
   wchar_t* path = nullptr;
   std::string folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path))) {
+  if (SUCCEEDED(forms::shell::GetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path))) {
     folder = Narrow(path);
   }
-  CoTaskMemFree(path);  // also after a failure, as the call asks
+  forms::com::TaskMemFree(path);  // also after a failure, as the call asks
   return folder;
 }
 

@@ -8,14 +8,17 @@
 
 #include <wrl/client.h>
 
+#include "forms/shell_calls.h"
+
 #include <vector>
 
 void CreateShellLink(const std::string& target, const std::string& linkFile,
                      const std::string& description, const std::string& arguments,
                      const std::string& workingDir) {
   Microsoft::WRL::ComPtr<IShellLinkA> link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(link.ReleaseAndGetAddressOf())))) {
+  if (FAILED(forms::com::CreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_IShellLinkA,
+                                        reinterpret_cast<void**>(link.ReleaseAndGetAddressOf())))) {
     return;
   }
   Microsoft::WRL::ComPtr<IPersistFile> file;

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "forms/registry.h"
+#include "forms/shell_calls.h"
 #include "forms/string_list.h"
 #include "install/shell_link.h"
 #include "core/start_menu_paths.h"
@@ -36,10 +37,10 @@ std::string ProgramsFolder() {
   reg.CloseKey();
   if (programs.empty()) {
     wchar_t* path = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Programs, 0, nullptr, &path))) {
+    if (SUCCEEDED(forms::shell::GetKnownFolderPath(FOLDERID_Programs, 0, nullptr, &path))) {
       programs = Narrow(path);
     }
-    CoTaskMemFree(path);  // also after a failure, as the call asks
+    forms::com::TaskMemFree(path);  // also after a failure, as the call asks
   }
   return programs;
 }
@@ -71,8 +72,8 @@ void CreateStartMenuEntries(HWND owner, const std::string& installDir, bool isDe
   for (size_t i = 1; i < links.size(); ++i) makeLink(links[i]);  // uninstall, readme, walk-through
 
   // Show the player the new group; if the shell cannot, the group is there all the same.
-  ShellExecuteA(owner, "open", group.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH | SHCNF_IDLIST, nullptr, nullptr);
+  forms::shell::Execute(owner, "open", group.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  forms::shell::ChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH | SHCNF_IDLIST, nullptr, nullptr);
 }
 
 void RemoveStartMenuEntries(bool isDemo) {

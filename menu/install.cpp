@@ -8,6 +8,7 @@
 #include "directx/directx_launcher.h"
 #include "directx/getcd.h"
 #include "forms/module_path.h"
+#include "forms/shell_calls.h"
 #include "install/filecopy.h"
 #include "install/install_record.h"
 #include "install/install_run.h"
@@ -103,8 +104,8 @@ void TInstallForm::BsmInstallClick() {
     // A record whose value could not be read, or that names no folder, left no target: the
     // shell is then given none (an empty name could make it open a folder instead, a bare name
     // would be looked for along the search path).
-    ShellExecuteA(Handle(), "open", PlayTarget ? PlayTarget->c_str() : nullptr, nullptr, nullptr,
-                  SW_SHOWNORMAL);
+    forms::shell::Execute(Handle(), "open", PlayTarget ? PlayTarget->c_str() : nullptr, nullptr,
+                          nullptr, SW_SHOWNORMAL);
     PlayTarget.reset();
     forms::Application().Halt(0);
   } else {

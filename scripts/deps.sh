@@ -14,6 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 need=(cmake ninja-build ccache g++ clang clang-format libclang-rt-14-dev googletest libgtest-dev
       g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 binutils-mingw-w64
       wine wine64 xvfb x11-utils fonts-wine fonts-liberation
+      zlib1g-dev libz-mingw-w64-dev
       imagemagick python3 liblnk-utils xorriso fuseiso bindfs file osslsigncode openssl)
 need32=(wine32:i386)
 backports_list=/etc/apt/sources.list.d/bsm-bookworm-backports.sources

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <fstream>
@@ -165,6 +166,33 @@ TEST_P(UnpackPictureTest, GivesTheCommittedBitmap) {
   EXPECT_LT(packed.size(), dib.size());
 }
 
+// In place: the header and colour table are handed over first, then the rows land where the
+// target says, and nothing is written before or after them.
+TEST_P(UnpackPictureTest, InPlaceWritesTheRowsWhereTheTargetSays) {
+  const Bytes packed = ReadVector(std::string(GetParam().name) + ".zdib");
+  const Bytes dib = ReadVector(std::string(GetParam().name) + ".dib");
+  constexpr std::uint8_t kGuard = 0xC3;
+  Bytes target;
+  Bytes info;
+  int asked = 0;
+  ASSERT_TRUE(UnpackPictureInto(packed.data(), packed.size(),
+                                [&](const DibLayout& layout, const std::uint8_t* header) {
+                                  ++asked;
+                                  info.assign(header, header + layout.pixelOffset);
+                                  target.assign(layout.pixelBytes + 2, kGuard);
+                                  return target.data() + 1;
+                                }));
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(info.size() + target.size() - 2, dib.size());
+  EXPECT_TRUE(std::equal(info.begin(), info.end(), dib.begin()));
+  EXPECT_TRUE(std::equal(target.begin() + 1, target.end() - 1, dib.begin() + info.size()));
+  EXPECT_EQ(target.front(), kGuard);
+  EXPECT_EQ(target.back(), kGuard);
+  // A target that gives nothing stops the unpacking.
+  EXPECT_FALSE(UnpackPictureInto(packed.data(), packed.size(),
+                                 [](const DibLayout&, const std::uint8_t*) { return nullptr; }));
+}
+
 TEST_P(UnpackPictureTest, DamagedIsRefused) {
   const Bytes packed = ReadVector(std::string(GetParam().name) + ".zdib");
   ASSERT_GT(packed.size(), 100u);
@@ -185,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, UnpackPictureTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnpackPictureTest, AStreamOfSomethingElseIsRefused) {
-  const Bytes text = ReadVector("text.level9.zlib");
+  const Bytes text = ReadVector("text.zlib");
   ASSERT_FALSE(text.empty());
   EXPECT_FALSE(UnpackPicture(text.data(), text.size()));
   EXPECT_FALSE(UnpackPicture(nullptr, 0));

@@ -1,7 +1,8 @@
-// What the packed pictures cost at start-up: the menu's backdrop unpacked by the program's
-// decoder, built as the shipped program is built (-Os, no sanitizers), and, where zlib is at
-// hand, against zlib's own inflate of the same stream. Prints the times and the ratio measured
-// in this run; it fails only when the picture cannot be unpacked.
+// What the packed pictures cost at start-up: the menu's backdrop unpacked as the program unpacks
+// it (straight into the memory that takes its pixels), built as the shipped program is built
+// (-Os, no sanitizers), against zlib's bare inflate of the same stream into one buffer, and
+// against unpacking into memory of its own. Prints the times measured in this run; it fails
+// only when the picture cannot be unpacked.
 //
 //   build/native/picture_bench [PACKED_PICTURE [ROUNDS]]
 #include <algorithm>
@@ -13,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/packed_picture.h"
-#if BSM_BENCH_ZLIB
 #include <zlib.h>
-#endif
+
+#include "core/packed_picture.h"
 
 namespace {
 
@@ -54,11 +54,17 @@ int main(int argc, char** argv) {
               first->layout.bitsPerPixel, rounds);
 
   std::size_t sink = 0;  // keeps the work from being optimised away
-  const double ours = Fastest(
-      rounds, [&] { sink += forms::UnpackPicture(packed.data(), packed.size())->dib.size(); });
-  std::printf("unpack (this decoder)  %9.0f us\n", ours);
-#if BSM_BENCH_ZLIB
   std::vector<std::uint8_t> target(size);
+  const double inPlace = Fastest(rounds, [&] {
+    sink += forms::UnpackPictureInto(packed.data(), packed.size(),
+                                     [&](const forms::DibLayout& layout, const std::uint8_t*) {
+                                       return target.data() + layout.pixelOffset;
+                                     });
+  });
+  std::printf("unpack in place (the program)   %9.0f us\n", inPlace);
+  const double copy = Fastest(
+      rounds, [&] { sink += forms::UnpackPicture(packed.data(), packed.size())->dib.size(); });
+  std::printf("unpack into memory of its own   %9.0f us\n", copy);
   const double zlib = Fastest(rounds, [&] {
     uLongf length = static_cast<uLongf>(size);
     if (uncompress(target.data(), &length, packed.data(), static_cast<uLong>(packed.size())) !=
@@ -67,7 +73,7 @@ int main(int argc, char** argv) {
     }
     sink += length;
   });
-  std::printf("zlib's inflate         %9.0f us   decoder / zlib = %.1f\n", zlib, ours / zlib);
-#endif
+  std::printf("zlib's uncompress, one buffer   %9.0f us   in place / zlib = %.2f\n", zlib,
+              inPlace / zlib);
   return sink == 0;
 }
