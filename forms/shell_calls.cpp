@@ -42,6 +42,21 @@ HRESULT GetKnownFolderPath(REFKNOWNFOLDERID id, DWORD flags, HANDLE token, PWSTR
   return fn(id, flags, token, path);
 }
 
+std::string KnownFolder(REFKNOWNFOLDERID id, DWORD flags) {
+  wchar_t* path = nullptr;
+  std::string folder;
+  if (SUCCEEDED(GetKnownFolderPath(id, flags, nullptr, &path))) {
+    const int size = WideCharToMultiByte(CP_ACP, 0, path, -1, nullptr, 0, nullptr, nullptr);
+    if (size > 1) {
+      folder.resize(static_cast<size_t>(size));
+      WideCharToMultiByte(CP_ACP, 0, path, -1, folder.data(), size, nullptr, nullptr);
+      folder.resize(static_cast<size_t>(size) - 1);
+    }
+  }
+  forms::com::TaskMemFree(path);  // also after a failure, as the call asks
+  return folder;
+}
+
 void ChangeNotify(LONG event, UINT flags, const void* item1, const void* item2) {
   static const auto fn = ProcAddress<decltype(&::SHChangeNotify)>(Shell32(), "SHChangeNotify");
   if (fn) fn(event, flags, item1, item2);

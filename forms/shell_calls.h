@@ -9,6 +9,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <string>
+
 namespace forms::shell {
 
 // ShellExecuteA; SE_ERR_DLLNOTFOUND without shell32.
@@ -16,6 +18,8 @@ HINSTANCE Execute(HWND owner, const char* verb, const char* file, const char* pa
                   const char* directory, int show);
 // SHGetKnownFolderPath; *path is null and the result a failure without shell32.
 HRESULT GetKnownFolderPath(REFKNOWNFOLDERID id, DWORD flags, HANDLE token, PWSTR* path);
+// The same folder as text in the program's code page; empty when the shell knows none.
+std::string KnownFolder(REFKNOWNFOLDERID id, DWORD flags = 0);
 // SHChangeNotify; nothing without shell32.
 void ChangeNotify(LONG event, UINT flags, const void* item1, const void* item2);
 

@@ -32,32 +32,14 @@ bool CanInstallInto(const std::string& dir) {
   return file.valid();
 }
 
-std::string Narrow(const wchar_t* wide) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), size, nullptr, nullptr);
-  text.resize(static_cast<size_t>(size) - 1);
-  return text;
-}
-
-std::string KnownFolder(REFKNOWNFOLDERID id) {
-  wchar_t* path = nullptr;
-  std::string folder;
-  if (SUCCEEDED(forms::shell::GetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path))) {
-    folder = Narrow(path);
-  }
-  forms::com::TaskMemFree(path);  // also after a failure, as the call asks
-  return folder;
-}
-
 // The user's own programs folder, which needs no administrator; not made here: the install run
 // makes every folder along its destination. Some systems (Wine 8) know the folder by its place
 // alone, "Programs" in the user's local application data, which is where Windows keeps it.
 std::string UserProgramsFolder() {
-  const std::string folder = KnownFolder(FOLDERID_UserProgramFiles);
+  const std::string folder =
+      forms::shell::KnownFolder(FOLDERID_UserProgramFiles, KF_FLAG_DONT_VERIFY);
   if (!folder.empty()) return folder;
-  const std::string local = KnownFolder(FOLDERID_LocalAppData);
+  const std::string local = forms::shell::KnownFolder(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY);
   return local.empty() ? local : local + "\\Programs";
 }
 

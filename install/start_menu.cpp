@@ -16,16 +16,6 @@ namespace install {
 
 namespace {
 
-// The text of a wide string in the program's code page.
-std::string Narrow(const wchar_t* wide) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), size, nullptr, nullptr);
-  text.resize(static_cast<size_t>(size) - 1);
-  return text;
-}
-
 // The "Programs" value of the user's Shell Folders key; when that key or value is missing or
 // empty, the folder the shell itself reports, so that the group never lands at the root of
 // whatever drive the program was started from.
@@ -35,13 +25,7 @@ std::string ProgramsFolder() {
   reg.OpenKeyReadOnly(bsm::kShellFoldersKey);
   std::string programs = reg.ReadString(bsm::kProgramsValue);
   reg.CloseKey();
-  if (programs.empty()) {
-    wchar_t* path = nullptr;
-    if (SUCCEEDED(forms::shell::GetKnownFolderPath(FOLDERID_Programs, 0, nullptr, &path))) {
-      programs = Narrow(path);
-    }
-    forms::com::TaskMemFree(path);  // also after a failure, as the call asks
-  }
+  if (programs.empty()) programs = forms::shell::KnownFolder(FOLDERID_Programs);
   return programs;
 }
 
