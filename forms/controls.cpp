@@ -643,8 +643,17 @@ int TProgressBar::Position() const {
 
 void TProgressBar::SetPosition(int position) {
   if (!hwnd_) return;
+  // The bar paints itself at once when it moves, which for a bar moved for every small file
+  // costs far more than the copy: held back from drawing meanwhile, it is painted with the rest
+  // of the window instead.
+  // (Turning drawing back on shows the window: one not shown yet is not drawn anyway.)
+  const bool shown = (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown) SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
   SendMessageA(hwnd_, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-  UpdateWindow(hwnd_);  // shows at once, also while the program holds the thread
+  if (shown) {
+    SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
 }
 
 }  // namespace forms

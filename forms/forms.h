@@ -444,7 +444,7 @@ class TProgressBar : public TControl {
  public:
   TProgressBar(TForm& owner, const ControlLayout& layout);
   int Position() const;
-  void SetPosition(int position);  // 0 to 100; the bar redraws itself
+  void SetPosition(int position);  // 0 to 100; painted when the window next paints
 
  protected:
   void Create(HWND parent) override;

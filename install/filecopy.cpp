@@ -75,9 +75,15 @@ void TCopyDlg::ShowOnTaskbar(TBPFLAG state, int position) {
   if (!taskbar_) return;
   // The button is the application window's (it carries the title on the task bar).
   const HWND button = forms::Application().Handle();
-  taskbar_->SetProgressState(button, state);
-  if (state == TBPF_NORMAL || state == TBPF_ERROR)
+  if (state != taskbarState_) {
+    taskbar_->SetProgressState(button, state);
+    taskbarState_ = state;
+    taskbarPosition_ = -1;  // a new state shows its value anew
+  }
+  if ((state == TBPF_NORMAL || state == TBPF_ERROR) && position != taskbarPosition_) {
     taskbar_->SetProgressValue(button, position, 100);
+    taskbarPosition_ = position;
+  }
 }
 
 void TCopyDlg::ShowStep(const std::string& text) {
@@ -101,7 +107,8 @@ void TCopyDlg::ShowAborted() {
 
 void TCopyDlg::ShowFinished(bool complete) {
   ShowOnTaskbar(TBPF_NOPROGRESS);
-  ProgressBar.SetPosition(100);  // painted at once
+  ProgressBar.SetPosition(100);
+  UpdateWindow(ProgressBar.Handle());  // painted at once
   // Shown when the dialog next paints, once the run has handed the thread back.
   FileName.SetCaption(complete ? kSucceeded : kIncomplete);
   DoneBtn.SetEnabled(true);

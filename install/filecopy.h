@@ -50,6 +50,9 @@ class TCopyDlg : public forms::TForm {
   // The shell's task-bar list, made at the first run; null where the shell has none.
   Microsoft::WRL::ComPtr<ITaskbarList3> taskbar_;
   bool taskbarAsked_ = false;
+  // What the button shows now: the same again is not sent (each is a call to the shell).
+  TBPFLAG taskbarState_ = TBPF_NOPROGRESS;
+  int taskbarPosition_ = -1;
 };
 
 extern TCopyDlg* CopyDlg;

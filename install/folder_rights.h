@@ -20,6 +20,8 @@ class ProtectedFolderRights {
   // For CreateDirectoryA; null when they could not be built, and the folder then gets what
   // the folder above passes down.
   SECURITY_ATTRIBUTES* Attributes() { return descriptor_ ? &attributes_ : nullptr; }
+  // True when they were built: the folders made with them are closed to everyone else.
+  bool Built() const { return static_cast<bool>(descriptor_); }
 
  private:
   forms::ScopedLocal descriptor_;

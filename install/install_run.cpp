@@ -131,10 +131,15 @@ struct CopyResult {
 
 // Copies one file and clears what attributes came with it. A file there already that is a link
 // (a symbolic link, a junction, a second name of another file) is not written: the copy would
-// reach the file it leads to, anywhere on the machine.
-CopyResult CopyOneFile(const std::string& target, const std::string& source,
-                       const SourceFile& from) {
-  if (KindOf(target) == FileKind::Link) return {ERROR_ACCESS_DENIED, bsm::kTargetIsLinkReason};
+// reach the file it leads to, anywhere on the machine. A folder this run made with rights of its
+// own (`ownFolder`) was empty when made and is closed to other accounts: a link there could only
+// be one put in the moment before this copy, which a look just before could not rule out either.
+// The look is saved there; it costs about as much as a small file's copy under Wine.
+CopyResult CopyOneFile(const std::string& target, const std::string& source, const SourceFile& from,
+                       bool ownFolder) {
+  if (!ownFolder && KindOf(target) == FileKind::Link) {
+    return {ERROR_ACCESS_DENIED, bsm::kTargetIsLinkReason};
+  }
   const DWORD error = CopyFileExA(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, 0)
                           ? ERROR_SUCCESS
                           : GetLastError();
@@ -180,6 +185,9 @@ class RunTrail {
     return HoldFolder(dir) == Hold::Held;
   }
   void CreatedFile(const std::string& file) { createdFiles_.push_back(file); }
+  // True when this run made the folder `dir` (written with its trailing backslash) with rights
+  // of its own: nobody else can have put anything there.
+  bool MadeClosed(const std::string& dir) const { return rights_.Built() && Made(dir); }
   // True when this run made the folder `dir` (written with its trailing backslash).
   bool Made(const std::string& dir) const {
     for (const std::string& d : createdDirs_) {
@@ -411,11 +419,12 @@ CopyOutcome InstallRun::CopyFiles() {
     const std::string target = installDir_ + entry;
     const std::string source = settings_.cdFolder + entry;
     const bool existed = before.MayHaveExisted(entry);
+    const std::string folder = installDir_ + bsm::FolderOf(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
       // Nothing is written in a folder the run does not hold.
-      const CopyResult copy = trail_.Holds(installDir_ + bsm::FolderOf(entry))
-                                  ? CopyOneFile(target, source, from)
+      const CopyResult copy = trail_.Holds(folder)
+                                  ? CopyOneFile(target, source, from, trail_.MadeClosed(folder))
                                   : CopyResult{ERROR_PATH_NOT_FOUND, nullptr};
       if (copy.error == ERROR_SUCCESS) {
         if (!existed) trail_.CreatedFile(target);
