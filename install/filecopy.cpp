@@ -12,6 +12,8 @@ constexpr char kFileNameAtDesign[] = "bob.exe";
 constexpr char kSucceeded[] = "Installation Successful!";
 constexpr char kIncomplete[] = "Installation incomplete";
 constexpr char kAborted[] = "Installation aborted";
+// How often the bar may move while files are copied: about as often as the window paints.
+constexpr DWORD kProgressEveryMs = 50;
 
 forms::FormLayout Layout() {
   namespace id = ids::CopyDlg;
@@ -42,21 +44,38 @@ void TCopyDlg::FormActivate() {
 void TCopyDlg::ShowStart() {
   Label1.SetVisible(true);
   FileName.SetCaption(kFileNameAtDesign);
+  heldPosition_ = -1;
   ProgressBar.SetPosition(0);
   DoneBtn.SetEnabled(false);
   Repaint();
   ShowOnTaskbar(TBPF_NORMAL, 0);
+  progressShownAt_ = GetTickCount();
 }
 
 void TCopyDlg::ShowEntry(int index, int count, const std::string& entry) {
   if (!entry.empty()) FileName.SetCaption(entry);
   const int position =
       bsm::ProgressPosition(static_cast<size_t>(index), static_cast<size_t>(count));
+  if (GetTickCount() - progressShownAt_ >= kProgressEveryMs) {
+    ShowProgress(position);
+  } else {
+    heldPosition_ = position;
+  }
+}
+
+void TCopyDlg::ShowProgress(int position) {
+  heldPosition_ = -1;
   ProgressBar.SetPosition(position);
   ShowOnTaskbar(TBPF_NORMAL, position);
+  progressShownAt_ = GetTickCount();
+}
+
+void TCopyDlg::ShowHeldProgress() {
+  if (heldPosition_ >= 0) ShowProgress(heldPosition_);
 }
 
 void TCopyDlg::ShowWaiting(bool waiting) {
+  ShowHeldProgress();
   ShowOnTaskbar(waiting ? TBPF_ERROR : TBPF_NORMAL, ProgressBar.Position());
 }
 
@@ -87,6 +106,7 @@ void TCopyDlg::ShowOnTaskbar(TBPFLAG state, int position) {
 }
 
 void TCopyDlg::ShowStep(const std::string& text) {
+  ShowHeldProgress();
   Label1.SetVisible(false);
   FileName.SetCaption(text);
   PaintChanges();
@@ -99,6 +119,7 @@ void TCopyDlg::PaintChanges() {
 }
 
 void TCopyDlg::ShowAborted() {
+  ShowHeldProgress();
   ShowOnTaskbar(TBPF_NOPROGRESS);
   Label1.SetVisible(false);
   FileName.SetCaption(kAborted);
@@ -106,6 +127,7 @@ void TCopyDlg::ShowAborted() {
 }
 
 void TCopyDlg::ShowFinished(bool complete) {
+  heldPosition_ = -1;
   ShowOnTaskbar(TBPF_NOPROGRESS);
   ProgressBar.SetPosition(100);
   UpdateWindow(ProgressBar.Handle());  // painted at once

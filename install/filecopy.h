@@ -29,8 +29,9 @@ class TCopyDlg : public forms::TForm {
   // The look before any run ("Copying:" shown, the design file name, bar at 0, OK disabled),
   // painted whole at once.
   void ShowStart();
-  // Entry `index` of `count` is being copied: its name and the bar, painted when the window's
-  // thread is next free.
+  // Entry `index` of `count` is being copied: its name, painted when the window's thread is
+  // next free, and the bar, moved at most every kProgressEveryMs (and before a question or a
+  // step): a bar moved for every small file would cost more than the copy.
   void ShowEntry(int index, int count, const std::string& entry);
   // The run waits for the player's answer to a message box (true), or goes on (false): the
   // task-bar button shows the error state meanwhile.
@@ -44,8 +45,15 @@ class TCopyDlg : public forms::TForm {
 
  private:
   void PaintChanges();
+  // The bar and the task-bar button at `position`, 0 to 100.
+  void ShowProgress(int position);
+  // A position ShowEntry held back, shown now.
+  void ShowHeldProgress();
   // The task-bar button's progress: `state` a TBPF_ value, `position` 0 to 100.
   void ShowOnTaskbar(TBPFLAG state, int position = 0);
+
+  DWORD progressShownAt_ = 0;  // GetTickCount when the bar last moved
+  int heldPosition_ = -1;      // a position not shown yet, or -1
 
   // The shell's task-bar list, made at the first run; null where the shell has none.
   Microsoft::WRL::ComPtr<ITaskbarList3> taskbar_;
