@@ -20,7 +20,7 @@ class ProtectedFolderRights {
   // For CreateDirectoryA; null when they could not be built, and the folder then gets what
   // the folder above passes down.
   SECURITY_ATTRIBUTES* Attributes() { return descriptor_ ? &attributes_ : nullptr; }
-  // True when they were built: the folders made with them are closed to everyone else.
+  // True when they were built: the folders made with them are closed to other accounts.
   bool Built() const { return static_cast<bool>(descriptor_); }
 
  private:

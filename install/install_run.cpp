@@ -186,7 +186,7 @@ class RunTrail {
   }
   void CreatedFile(const std::string& file) { createdFiles_.push_back(file); }
   // True when this run made the folder `dir` (written with its trailing backslash) with rights
-  // of its own: nobody else can have put anything there.
+  // of its own: no other account can have put anything there.
   bool MadeClosed(const std::string& dir) const { return rights_.Built() && Made(dir); }
   // True when this run made the folder `dir` (written with its trailing backslash).
   bool Made(const std::string& dir) const {
