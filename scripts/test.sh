@@ -142,15 +142,31 @@ program_suite() {
   must make_cd "$program" || return 1
   BSM_SETUP_UNDER_TEST=$root/build/$program/setup.exe run_suite "$suite" "$tests" "$@"
   rc=$?
-  # The bench holds its desktop open from start to stop: one that is gone was taken down, maybe
-  # by what was tested. That is a failure of its own, and the suite is not run again.
-  if ! desktop_alive; then
-    echo "  the Wine desktop of this bench is gone after $suite"
-    record "$suite" "the bench's Wine desktop" fail \
-      "gone after this suite (a program under test may have taken it down; see $BSM_BENCH_DIR/bench.log)"
-    rc=1
-  fi
+  check_desktop "$suite" || rc=1
   return $rc
+}
+
+# The bench holds its desktop open from start to stop, and its holder says how the desktop ended
+# if it did (winebench.sh). One that was taken down, maybe by what was tested, is a failure of its
+# own, and the suite is not run again. Wine also gives a desktop up by itself now and then, some
+# seconds after a shell folder window has closed, with the holder still on it: that is noted, not
+# counted. Either way a new desktop is held for the suites that follow.
+#   check_desktop SUITE
+check_desktop() {
+  local suite=$1 file=$BSM_BENCH_DIR/desktop-holder.verdict verdict tries
+  desktop_alive && [[ ! -f $file ]] && return 0
+  # The holder writes its word as soon as the desktop's process has ended.
+  for ((tries = 0; tries < 50; tries++)); do [[ -f $file ]] && break; sleep 0.1; done
+  verdict=$(cat "$file" 2>/dev/null) || verdict="no word from the holder"
+  bash "$root/scripts/winebench.sh" hold >/dev/null || echo "  could not hold a new desktop (see $BSM_BENCH_DIR/bench.log)"
+  if [[ $verdict == given-up* ]]; then
+    echo "  Wine gave up the desktop of this bench during $suite by itself; a new one is held"
+    return 0
+  fi
+  echo "  the Wine desktop of this bench is gone after $suite ($verdict)"
+  record "$suite" "the bench's Wine desktop" fail \
+    "gone after this suite: $verdict (a program under test may have taken it down; see $BSM_BENCH_DIR/bench.log)"
+  return 1
 }
 
 # The install from the CD as a player gets it: D: is the mounted image.

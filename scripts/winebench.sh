@@ -9,13 +9,18 @@
 #   scripts/winebench.sh dpi N                   the running bench at N dots per inch (96 is
 #                                                100 %, 144 is 150 %): its desktop and display
 #                                                grow with the scale, its processes start again
+#   scripts/winebench.sh hold                    a new holder for a desktop that has ended (below)
 #   . "$BSM_BENCH_DIR/env.sh"                    the environment for programs run on the bench
 #
 # The desktop: Wine closes a desktop a second after the last program on it has ended, and a
 # program that starts in that second can be handed the desktop that is going away; it then dies
 # on its first window (X error BadWindow), and so does every program it starts. The bench keeps
 # one program on the desktop from start to stop, `uidriver.exe hold-desktop` of the win64 build
-# (BSM_DESKTOP_HOLDER names another), so that the desktop stays open between programs.
+# (BSM_DESKTOP_HOLDER names another), so that the desktop stays open between programs. Should
+# the desktop end all the same, the holder writes how to $BSM_BENCH_DIR/desktop-holder.verdict and
+# ends: "given-up" when Wine gave the desktop up by itself (it does now and then, some seconds
+# after a shell folder window has closed), "taken-down" when it was killed, crashed or was told to
+# close; `hold` then holds a new one.
 #
 # Settings: BSM_BENCH_DIR (default build/bench, taken from the repository root when relative),
 # BSM_DISPLAY (:N) for the Xvfb display (unset: a free one, which env.sh names), BSM_CD_IMAGE (an ISO image of the CD: D: is
@@ -59,6 +64,7 @@ loop_file=$bench/cd-image.loop
 xvfb_pid_file=$bench/xvfb.pid
 server_pid_file=$bench/wineserver.pid
 holder_pid_file=$bench/desktop-holder.pid
+holder_verdict=$bench/desktop-holder.verdict  # how the desktop ended, if it did (uidriver main.cpp)
 log=$bench/bench.log
 
 dll_overrides="mscoree,mshtml="  # no Mono or Gecko installer prompt
@@ -332,12 +338,13 @@ write_env() {
 # The program that keeps the desktop open (see the top), in place of an earlier one.
 hold_desktop() {
   end_by_pid_file "$holder_pid_file" "$holder_comm"
+  rm -f "$holder_verdict"
   if [[ ! -f $desktop_holder ]]; then
     say "no $desktop_holder (build win64 first): the desktop closes between programs"
     return 0
   fi
   # exec, not win_env: $! is then the program's own process, which the stop ends by its PID.
-  (win_vars && exec env "${vars[@]}" setsid "$wine64" "$desktop_holder" hold-desktop \
+  (win_vars && exec env "${vars[@]}" setsid "$wine64" "$desktop_holder" hold-desktop "Z:${holder_verdict//\//\\}" \
       </dev/null >>"$log" 2>&1) &
   echo "$!" >"$holder_pid_file"
 }
@@ -445,6 +452,16 @@ set_dpi() {
   say "$dpi DPI, desktop ${w}x${h}; wineserver process $(<"$server_pid_file")"
 }
 
+# A new holder, and the desktop it brings up, once the desktop has ended (scripts/test.sh).
+hold_again() {
+  [[ -f $bench/env.sh && -f $server_pid_file ]] || die "hold: no bench running in $bench"
+  DISPLAY=$(. "$bench/env.sh" && echo "$DISPLAY")
+  export DISPLAY
+  hold_desktop
+  wait_for_desktop || die "hold: the Wine desktop did not come up on $DISPLAY (see $log)"
+  say "a new desktop is held"
+}
+
 start_bench() {
   local use_display=no pid
   [[ ${1:-} == --use-display ]] && use_display=yes
@@ -475,5 +492,6 @@ case ${1:-} in
   start) shift; start_bench "$@" ;;
   stop)  stop_bench; say "stopped" ;;
   dpi)   shift; set_dpi "$@" ;;
-  *)     echo "usage: $0 start [--use-display] | stop | dpi N" >&2; exit 2 ;;
+  hold)  hold_again ;;
+  *)     echo "usage: $0 start [--use-display] | stop | dpi N | hold" >&2; exit 2 ;;
 esac
