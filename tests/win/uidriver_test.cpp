@@ -421,7 +421,7 @@ TEST(UiDriverProgram, HoldsTheDesktopUntilEndedAndTakesNoOtherCommand) {
   EXPECT_EQ(holder.WaitExit(kPatienceMs), std::optional<DWORD>(5));
 
   for (const char* arguments :
-       {"", "frobnicate", "hold-desktop now", "click \"Driver Fixture\" OK"}) {
+       {"", "frobnicate", "hold-desktop verdict.txt now", "click \"Driver Fixture\" OK"}) {
     const ui::Output r = RunCli(arguments);
     EXPECT_EQ(r.exitCode, 2u) << "uidriver " << arguments;
     EXPECT_EQ(r.out, "") << "uidriver " << arguments;

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   char line[64];
   std::snprintf(line, sizeof line, "%s exit=%lu\n", givenUp ? "given-up" : "taken-down",
                 static_cast<unsigned long>(code));
-  std::printf("hold-desktop: the desktop's process (%lu) ended: %s", static_cast<unsigned long>(pid),
-              line);
+  std::printf("hold-desktop: the desktop's process (%lu) ended: %s",
+              static_cast<unsigned long>(pid), line);
   std::fflush(stdout);
   if (argc == 3) {
     if (FILE* verdict = std::fopen(argv[2], "wb")) {
