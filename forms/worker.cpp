@@ -42,21 +42,53 @@ DWORD WINAPI WorkerMain(void* data) {
 WindowThread::WindowThread() : asked_(NewEvent()), answered_(NewEvent()) {}
 
 void WindowThread::Call(const std::function<void()>& call) {
+  AcquireSRWLockExclusive(&lock_);
   pending_ = &call;
-  // The events order the two threads' reads and writes: what is written before one is set is
-  // seen by the thread its wait lets go.
+  ReleaseSRWLockExclusive(&lock_);
   SetEvent(asked_.get());
+  // The event orders the two threads' reads and writes: what the window's thread wrote before
+  // it let this one go is seen here.
   WaitForSingleObject(answered_.get(), INFINITE);
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void WindowThread::Serve() {
-  try {
-    (*pending_)();
-  } catch (...) {
-    failure_ = std::current_exception();
+void WindowThread::Post(std::function<void()> call) {
+  AcquireSRWLockExclusive(&lock_);
+  posted_.push_back(std::move(call));
+  ReleaseSRWLockExclusive(&lock_);
+  SetEvent(asked_.get());
+}
+
+std::function<void()> WindowThread::NextPosted() {
+  std::function<void()> next;
+  AcquireSRWLockExclusive(&lock_);
+  if (!posted_.empty()) {
+    next = std::move(posted_.front());
+    posted_.pop_front();
   }
-  pending_ = nullptr;
+  ReleaseSRWLockExclusive(&lock_);
+  return next;
+}
+
+void WindowThread::Run(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (...) {
+    // The first failure is the one told; what was posted after it still runs, as it would
+    // have had the worker waited for each.
+    if (!failure_) failure_ = std::current_exception();
+  }
+}
+
+void WindowThread::Serve() {
+  while (std::function<void()> next = NextPosted()) Run(next);
+  AcquireSRWLockExclusive(&lock_);
+  const std::function<void()>* call = std::exchange(pending_, nullptr);
+  ReleaseSRWLockExclusive(&lock_);
+  if (!call) return;
+  // What was posted after the look above, and so before the call.
+  while (std::function<void()> next = NextPosted()) Run(next);
+  Run(*call);
   SetEvent(answered_.get());
 }
 
@@ -103,8 +135,11 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work) {
       }
     }
   }
+  // What the work posted just before it ended.
+  window.Serve();
   if (quit) PostQuitMessage(*quit);
   if (job.failure) std::rethrow_exception(job.failure);
+  if (window.failure_) std::rethrow_exception(window.failure_);
 }
 
 }  // namespace forms

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
 
@@ -18,17 +19,28 @@ class WindowThread {
   // Runs `call` on the window's thread and waits until it is over. An exception it throws is
   // thrown here, on the worker.
   void Call(const std::function<void()>& call);
+  // Has `call` run on the window's thread without waiting for it. Calls run in the order they
+  // are made, posted or not: a Call returns once everything posted before it has run. An
+  // exception a posted call throws is thrown by the next Call, or once the work is over.
+  void Post(std::function<void()> call);
 
  private:
   friend void RunOnWorker(const std::function<void(WindowThread&)>& work);
   WindowThread();
-  // On the window's thread: the call the worker waits for, run, and the worker let go.
+  // On the window's thread: what was posted, then the call the worker waits for, if any, and
+  // the worker let go.
   void Serve();
+  // On either thread, under the lock: the next posted call, if any.
+  std::function<void()> NextPosted();
+  // On the window's thread: `call`, its exception kept in `failure_`.
+  void Run(const std::function<void()>& call);
 
-  ScopedHandle asked_;     // set by the worker once `pending_` is there
-  ScopedHandle answered_;  // set by the window's thread once it has run it
+  ScopedHandle asked_;     // set by the worker once a call is posted or `pending_` is there
+  ScopedHandle answered_;  // set by the window's thread once it has run `pending_`
+  SRWLOCK lock_ = SRWLOCK_INIT;  // over `posted_` and `pending_`
+  std::deque<std::function<void()>> posted_;
   const std::function<void()>* pending_ = nullptr;
-  std::exception_ptr failure_;
+  std::exception_ptr failure_;  // the window's thread's; the worker reads it once let go
 };
 
 // Runs `work` on a new thread and, until it ends, takes this thread's messages and serves the

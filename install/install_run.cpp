@@ -55,6 +55,10 @@ constexpr char kNotADriveRoot[] =
     "c:\\Program Files\\Bsm.";
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
+// A file this big takes close to half a second or more from a CD (600 KB/s at four times the
+// first speed): its name is on screen before its copy begins. Smaller ones are named as the
+// window's thread gets to them, a few milliseconds late at most.
+constexpr std::int64_t kNamedBeforeCopyBytes = 256 * 1024;
 
 // Free bytes where the folder `dir` lies, counted in 64 bits; -1 when it cannot be asked. The
 // folder itself is asked, not its drive: a network share has no drive letter, and a folder may
@@ -413,15 +417,17 @@ CopyOutcome InstallRun::CopyFiles() {
       trail_.Made(installDir_) ? bsm::FilesBefore() : ListFilesBefore(installDir_, fileList);
   for (int i = 0; i < count; ++i) {
     const std::string& entry = fileList[i];
-    // Named before its copy begins, so that the name on screen is never behind the copy; the
-    // window's thread paints it when it is free.
-    Show([this, i, count, &entry] { dialog_.ShowEntry(i, count, entry); });
+    // Named as its copy begins. The name is posted: a burst of small files does not wait on
+    // the window's thread for each, which paints the name when it is free.
+    window_->Post([this, i, count, entry] { dialog_.ShowEntry(i, count, entry); });
     const std::string target = installDir_ + entry;
     const std::string source = settings_.cdFolder + entry;
     const bool existed = before.MayHaveExisted(entry);
     const std::string folder = installDir_ + bsm::FolderOf(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
+      // One that takes long enough to be looked at is not begun before its name is shown.
+      if (from.bytes >= kNamedBeforeCopyBytes) window_->Call([] {});
       // Nothing is written in a folder the run does not hold.
       const CopyResult copy = trail_.Holds(folder)
                                   ? CopyOneFile(target, source, from, trail_.MadeClosed(folder))
