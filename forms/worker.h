@@ -35,8 +35,8 @@ class WindowThread {
   // On the window's thread: `call`, its exception kept in `failure_`.
   void Run(const std::function<void()>& call);
 
-  ScopedHandle asked_;     // set by the worker once a call is posted or `pending_` is there
-  ScopedHandle answered_;  // set by the window's thread once it has run `pending_`
+  ScopedHandle asked_;           // set by the worker once a call is posted or `pending_` is there
+  ScopedHandle answered_;        // set by the window's thread once it has run `pending_`
   SRWLOCK lock_ = SRWLOCK_INIT;  // over `posted_` and `pending_`
   std::deque<std::function<void()>> posted_;
   const std::function<void()>* pending_ = nullptr;
