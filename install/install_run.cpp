@@ -265,6 +265,15 @@ class InstallRun {
   const InstallSettings& settings_;
   RunTrail trail_;
   forms::WindowThread* window_ = nullptr;
+
+  // The file being copied, which the dialog names: the worker writes the latest, and the
+  // window's thread shows whichever is latest when it gets to it, so that a burst of small
+  // files costs one name on screen, not one each.
+  void Name(int index, int count, const std::string& entry);
+  SRWLOCK nameLock_ = SRWLOCK_INIT;  // over the three below
+  int namedIndex_ = 0;
+  std::string namedEntry_;
+  bool namePosted_ = false;  // a show of the latest is on its way to the window's thread
 };
 
 }  // namespace
@@ -417,9 +426,8 @@ CopyOutcome InstallRun::CopyFiles() {
       trail_.Made(installDir_) ? bsm::FilesBefore() : ListFilesBefore(installDir_, fileList);
   for (int i = 0; i < count; ++i) {
     const std::string& entry = fileList[i];
-    // Named as its copy begins. The name is posted: a burst of small files does not wait on
-    // the window's thread for each, which paints the name when it is free.
-    window_->Post([this, i, count, entry] { dialog_.ShowEntry(i, count, entry); });
+    // Named as its copy begins, without waiting for the window's thread.
+    Name(i, count, entry);
     const std::string target = installDir_ + entry;
     const std::string source = settings_.cdFolder + entry;
     const bool existed = before.MayHaveExisted(entry);
@@ -457,6 +465,23 @@ CopyOutcome InstallRun::CopyFiles() {
     }
   }
   return outcome;
+}
+
+void InstallRun::Name(int index, int count, const std::string& entry) {
+  AcquireSRWLockExclusive(&nameLock_);
+  namedIndex_ = index;
+  namedEntry_ = entry;
+  const bool post = !std::exchange(namePosted_, true);
+  ReleaseSRWLockExclusive(&nameLock_);
+  if (!post) return;
+  window_->Post([this, count] {
+    AcquireSRWLockExclusive(&nameLock_);
+    const int latest = namedIndex_;
+    const std::string shown = namedEntry_;
+    namePosted_ = false;
+    ReleaseSRWLockExclusive(&nameLock_);
+    dialog_.ShowEntry(latest, count, shown);
+  });
 }
 
 // The Start-menu group and the record, then the closing word.
