@@ -30,7 +30,7 @@ class WindowThread {
   // On the window's thread: what was posted, then the call the worker waits for, if any, and
   // the worker let go.
   void Serve();
-  // On either thread, under the lock: the next posted call, if any.
+  // On the window's thread: the next posted call, taken under the lock, if any.
   std::function<void()> NextPosted();
   // On the window's thread: `call`, its exception kept in `failure_`.
   void Run(const std::function<void()>& call);
