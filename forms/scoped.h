@@ -138,4 +138,17 @@ class ScopedPaletteSelection : public Scoped<PaletteSelectionTraits> {
                PaletteSelectionTraits{{}, dc}) {}
 };
 
+// A slim reader/writer lock held exclusively for the scope: let go also when an exception
+// leaves it (a copy made under the lock can throw).
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+  ~ExclusiveLock() { ReleaseSRWLockExclusive(&lock_); }
+  ExclusiveLock(const ExclusiveLock&) = delete;
+  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+ private:
+  SRWLOCK& lock_;
+};
+
 }  // namespace forms

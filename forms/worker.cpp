@@ -42,9 +42,10 @@ DWORD WINAPI WorkerMain(void* data) {
 WindowThread::WindowThread() : asked_(NewEvent()), answered_(NewEvent()) {}
 
 void WindowThread::Call(const std::function<void()>& call) {
-  AcquireSRWLockExclusive(&lock_);
-  pending_ = &call;
-  ReleaseSRWLockExclusive(&lock_);
+  {
+    ExclusiveLock held(lock_);
+    pending_ = &call;
+  }
   SetEvent(asked_.get());
   // The event orders the two threads' reads and writes: what the window's thread wrote before
   // it let this one go is seen here.
@@ -53,20 +54,18 @@ void WindowThread::Call(const std::function<void()>& call) {
 }
 
 void WindowThread::Post(std::function<void()> call) {
-  AcquireSRWLockExclusive(&lock_);
-  posted_.push_back(std::move(call));
-  ReleaseSRWLockExclusive(&lock_);
+  {
+    ExclusiveLock held(lock_);
+    posted_.push_back(std::move(call));
+  }
   SetEvent(asked_.get());
 }
 
 std::function<void()> WindowThread::NextPosted() {
-  std::function<void()> next;
-  AcquireSRWLockExclusive(&lock_);
-  if (!posted_.empty()) {
-    next = std::move(posted_.front());
-    posted_.pop_front();
-  }
-  ReleaseSRWLockExclusive(&lock_);
+  ExclusiveLock held(lock_);
+  if (posted_.empty()) return {};
+  std::function<void()> next = std::move(posted_.front());
+  posted_.pop_front();
   return next;
 }
 
@@ -82,9 +81,11 @@ void WindowThread::Run(const std::function<void()>& call) {
 
 void WindowThread::Serve() {
   while (std::function<void()> next = NextPosted()) Run(next);
-  AcquireSRWLockExclusive(&lock_);
-  const std::function<void()>* call = std::exchange(pending_, nullptr);
-  ReleaseSRWLockExclusive(&lock_);
+  const std::function<void()>* call = nullptr;
+  {
+    ExclusiveLock held(lock_);
+    call = std::exchange(pending_, nullptr);
+  }
   if (!call) return;
   // What was posted after the look above, and so before the call.
   while (std::function<void()> next = NextPosted()) Run(next);

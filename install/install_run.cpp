@@ -21,6 +21,7 @@
 #include "forms/com.h"
 #include "forms/dialogs.h"
 #include "forms/errors.h"
+#include "forms/scoped.h"
 #include "forms/worker.h"
 #include "install/filecopy.h"
 #include "install/folder_rights.h"
@@ -468,18 +469,21 @@ CopyOutcome InstallRun::CopyFiles() {
 }
 
 void InstallRun::Name(int index, int count, const std::string& entry) {
-  AcquireSRWLockExclusive(&nameLock_);
-  namedIndex_ = index;
-  namedEntry_ = entry;
-  const bool post = !std::exchange(namePosted_, true);
-  ReleaseSRWLockExclusive(&nameLock_);
-  if (!post) return;
+  {
+    forms::ExclusiveLock held(nameLock_);
+    namedIndex_ = index;
+    namedEntry_ = entry;
+    if (std::exchange(namePosted_, true)) return;
+  }
   window_->Post([this, count] {
-    AcquireSRWLockExclusive(&nameLock_);
-    const int latest = namedIndex_;
-    const std::string shown = namedEntry_;
-    namePosted_ = false;
-    ReleaseSRWLockExclusive(&nameLock_);
+    int latest = 0;
+    std::string shown;
+    {
+      forms::ExclusiveLock held(nameLock_);
+      latest = namedIndex_;
+      shown = namedEntry_;
+      namePosted_ = false;
+    }
     dialog_.ShowEntry(latest, count, shown);
   });
 }
