@@ -8,7 +8,7 @@
 #   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row (once by default)
 #
 # The Wine suites run side by side, each lane on a bench of its own (display, prefix, drives):
-# displays $BSM_DISPLAY (default :90) and the next three numbers, benches build/bench-LANE. The
+# displays $BSM_DISPLAY (default :90) and the next two numbers, benches build/bench-LANE. The
 # numbers are fixed: a lane's scale switch starts its display again on the same number, which a
 # bench that took the first free one could have taken in the meantime.
 # Also read: BSM_FUZZ_SECONDS (tests/fuzz/run-fuzzers.sh).
@@ -181,30 +181,19 @@ image_suite() {
   BSM_SETUP_UNDER_TEST=$root/build/$program/setup.exe run_suite "$suite" "$tests" -R '^e2e_cd_image$'
 }
 
-# Not the image test (it needs a mounted image) and not the reliability suite (a lane of its own).
-not_here='^e2e_(cd_image|reliability.*)$'
+# The image test needs a mounted image: it has stages of its own.
+not_here='^e2e_cd_image$'
+# The reliability suite (bad input of every kind) runs on the 64-bit build only: under emulation a
+# round takes about 13 minutes.
+not_32bit='^e2e_(cd_image|reliability.*)$'
 
-# The instrumented 64-bit demo build: the Windows unit tests and its end-to-end suites.
+# The instrumented 64-bit demo build: the Windows unit tests and its end-to-end suites, the
+# reliability suite with them.
 lane_win64() {
   local round
   stage "wine bench ($lane)" must bench_up 0 || return 1
   for ((round = 1; round <= repeat; round++)); do
     stage "win64 tests$(round_label "$round")" program_suite "win64-$round" win64 win64 -E "$not_here"
-  done
-}
-
-# The reliability suite (bad input of every kind), each round on a fresh CD: a lane of its own,
-# as it is the longest suite of the 64-bit build. Its rounds start once the lane of the 32-bit
-# programs (under emulation, the busiest) has ended: under the load of every lane at once its
-# many short program starts outran the suite's time limit (611 s at a load of 15, where a round
-# takes about 130 s beside fewer lanes).
-lane_reliability() {
-  local round
-  stage "wine bench ($lane)" must bench_up 1 || return 1
-  stage "waiting for the 32-bit lane" wait_for_lane win32
-  for ((round = 1; round <= repeat; round++)); do
-    stage "win64 reliability$(round_label "$round")" \
-      program_suite "win64-reliability-$round" win64 win64 -R '^e2e_reliability'
   done
 }
 
@@ -217,26 +206,26 @@ wait_for_lane() {
 # 32-bit full edition's disc.
 lane_full() {
   local round
-  stage "wine bench ($lane)" must bench_up 2 || return 1
+  stage "wine bench ($lane)" must bench_up 1 || return 1
   for ((round = 1; round <= repeat; round++)); do
     stage "win64-full tests$(round_label "$round")" program_suite "win64-full-$round" win64-full win64-full -E "$not_here"
     stage "win32-full tests$(round_label "$round")" program_suite "win32-full-$round" win64-full win32-full -R '^e2e_directx$'
   done
   stage "scaling at 120, 144 and 192 DPI" dpi_suites
-  stage "wine bench ($lane, image)" must bench_up 2 "$images/brassmoor-win32-full.iso" || return 1
+  stage "wine bench ($lane, image)" must bench_up 1 "$images/brassmoor-win32-full.iso" || return 1
   stage "win32-full from its image" image_suite "win32-full-image" win64-full win32-full
 }
 
 # The program that ships: the 32-bit demo build's main paths, then the shipping image.
 lane_win32() {
   local round
-  stage "wine bench ($lane)" must bench_up 3 || return 1
+  stage "wine bench ($lane)" must bench_up 2 || return 1
   for ((round = 1; round <= repeat; round++)); do
-    stage "win32 tests$(round_label "$round")" program_suite "win32-$round" win64 win32 -L e2e -E "$not_here"
+    stage "win32 tests$(round_label "$round")" program_suite "win32-$round" win64 win32 -L e2e -E "$not_32bit"
   done
   stage "waiting for the release checks" wait_for_lane native
   stage "win32 signed: its menu" signed_menu
-  stage "wine bench ($lane, image)" must bench_up 3 "$ship_iso" || return 1
+  stage "wine bench ($lane, image)" must bench_up 2 "$ship_iso" || return 1
   stage "win32 from the shipping image" image_suite "win32-image" win64 win32
 }
 
@@ -397,7 +386,7 @@ trap 'stop_everything' EXIT
 set -m
 declare -A lane_of=()
 started=$EPOCHREALTIME
-for name in native win32 full reliability win64; do
+for name in native win32 full win64; do
   ( lane=$name; "lane_$name"; touch "$logs/lane-$name.done" ) </dev/null >"$logs/lane-$name.log" 2>&1 &
   lane_pids+=("$!")
   lane_of[$!]=$name
