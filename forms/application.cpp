@@ -109,13 +109,13 @@ void TApplication::Initialize(HINSTANCE instance) {
   StartupMark("main");
   instance_ = instance;
   detail::InitCommonControlsOnce();
-  if (window_) return;
-  detail::RegisterWindowClass(kApplicationClass, &GuardedWindowProc<TApplication>,
+  if (Handle()) return;
+  detail::RegisterWindowClass(kApplicationClass, &GuardedWindowProc,
                               LoadIconA(detail::ModuleInstance(), kIconResource));  // null: no icon
   CreateWindowExA(0, kApplicationClass, title_.c_str(), kApplicationStyle,
                   GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                  nullptr, nullptr, detail::ModuleInstance(), this);
-  if (!window_) {
+                  nullptr, nullptr, detail::ModuleInstance(), static_cast<WindowImpl*>(this));
+  if (!Handle()) {
     throw Exception(std::string("Cannot create the application window: ") +
                     SystemErrorText(GetLastError()));
   }
@@ -123,19 +123,19 @@ void TApplication::Initialize(HINSTANCE instance) {
 
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
-  if (window_) SetWindowTextA(window_.get(), title_.c_str());
+  if (Handle()) SetWindowTextA(Handle(), title_.c_str());
 }
 
 LRESULT TApplication::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE) PostMessageA(Window(), kPassActivation, 0, 0);
+      if (LOWORD(wp) != WA_INACTIVE) PostMessageA(Handle(), kPassActivation, 0, 0);
       return 0;
     case kPassActivation: {
-      if (GetActiveWindow() != Window()) return 0;
+      if (GetActiveWindow() != Handle()) return 0;
       // The last window of ours the player was in (a form, or a message box over one).
-      HWND last = GetLastActivePopup(Window());
-      if (last == Window() || !IsWindowVisible(last) || !IsWindowEnabled(last)) {
+      HWND last = GetLastActivePopup(Handle());
+      if (last == Handle() || !IsWindowVisible(last) || !IsWindowEnabled(last)) {
         last = detail::MessageOwner();
       }
       if (last) SetActiveWindow(last);
@@ -151,7 +151,7 @@ LRESULT TApplication::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     default:
-      return DefWindowProcA(Window(), msg, wp, lp);
+      return DefWindowProcA(Handle(), msg, wp, lp);
   }
 }
 
@@ -159,7 +159,7 @@ int TApplication::Run() {
   if (TForm* main = MainForm()) {
     // Shown first without taking the activation, which goes to the main form.
     StartupMark("show");
-    if (window_) ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
+    if (Handle()) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
     main->Show();
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -170,7 +170,7 @@ int TApplication::Run() {
     }
   }
   DestroyForms();
-  window_.reset();
+  DestroyHeldWindow();
   return 0;
 }
 

@@ -60,12 +60,41 @@ std::string WindowText(HWND hwnd) {
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
+// WindowImpl
+
+WindowImpl::~WindowImpl() {
+  if (!hwnd_) return;
+  const HWND hwnd = hwnd_;
+  hwnd_ = nullptr;  // its last messages go to the default procedure
+  if (GetWindowLongPtrA(hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+  }
+  DestroyWindow(hwnd);
+}
+
+void WindowImpl::DestroyHeldWindow() {
+  if (!hwnd_) return;
+  DestroyWindow(hwnd_);  // its last message lets go of it
+  hwnd_ = nullptr;       // also when it could not be destroyed
+}
+
+LRESULT WindowImpl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TControl
 
 TControl::TControl(TForm& owner, const ControlLayout& layout)
     : owner_(owner), layout_(layout), caption_(layout.caption ? layout.caption : "") {
   layout_.caption = nullptr;
   layout_.font = nullptr;
+}
+
+TControl::~TControl() {
+  // Only when the control goes before its window (its form's construction failed): the window
+  // no longer reaches it.
+  if (Handle() && subclassed_) RemoveWindowSubclass(Handle(), &GuardedSubclassProc, kSubclassId);
 }
 
 void TControl::CreateChild(const char* windowClass, const std::string& text, DWORD style,
@@ -82,15 +111,16 @@ void TControl::CreateChild(const char* windowClass, const std::string& text, DWO
     throw Exception("Cannot create the control " + std::to_string(layout_.id) + ": " +
                     SystemErrorText(GetLastError()));
   }
-  hwnd_ = created;  // the library's own classes set it already, at WM_NCCREATE
-  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
+  Hold(created);  // the library's own classes hold it already, from WM_NCCREATE
+  SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
 }
 
 void TControl::Subclass() {
-  if (!SetWindowSubclass(hwnd_, &GuardedSubclassProc<TControl>, kSubclassId,
+  if (!SetWindowSubclass(Handle(), &GuardedSubclassProc, kSubclassId,
                          reinterpret_cast<DWORD_PTR>(this))) {
     throw Exception("Cannot watch the control " + std::to_string(layout_.id));
   }
+  subclassed_ = true;
 }
 
 LRESULT TControl::SubclassedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -131,7 +161,7 @@ LRESULT TControl::SubclassedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void TControl::ButtonClicked() {
-  if (!hwnd_ || !IsWindowEnabled(hwnd_)) return;
+  if (!Handle() || !IsWindowEnabled(Handle())) return;
   if (layout_.modalResult != mrNone) owner_.SetModalResult(layout_.modalResult);
   Application().Dispatch(OnClick);
 }
@@ -150,10 +180,10 @@ int TControl::Scale(int value) const { return ScaleToDpi(value, owner_.dpi_); }
 SIZE TControl::FormDesignClient() const { return owner_.designClient_; }
 
 void TControl::Rescale() {
-  if (!hwnd_) return;
+  if (!Handle()) return;
   const RECT place = Placed();
-  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
-  SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+  SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
+  SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left,
                place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -174,34 +204,36 @@ bool TControl::Visible() const { return layout_.visible; }
 void TControl::SetVisible(bool visible) {
   layout_.visible = visible;
   // Before the form's first showing the flag is all there is: the showing applies it.
-  if (!hwnd_ || !owner_.shownBefore_) return;
+  if (!Handle() || !owner_.shownBefore_) return;
   HWND focus = GetFocus();
-  const bool hadFocus = focus && (focus == hwnd_ || IsChild(hwnd_, focus));
-  ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-  if (!visible && hadFocus) owner_.FocusNextTabStop(hwnd_);
+  const bool hadFocus = focus && (focus == Handle() || IsChild(Handle(), focus));
+  ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
+  if (!visible && hadFocus) owner_.FocusNextTabStop(Handle());
 }
 
-bool TControl::Enabled() const { return hwnd_ ? IsWindowEnabled(hwnd_) != FALSE : layout_.enabled; }
+bool TControl::Enabled() const {
+  return Handle() ? IsWindowEnabled(Handle()) != FALSE : layout_.enabled;
+}
 
 void TControl::SetEnabled(bool enabled) {
   layout_.enabled = enabled;
-  if (hwnd_) EnableWindow(hwnd_, enabled);
+  if (Handle()) EnableWindow(Handle(), enabled);
 }
 
-int TControl::Left() const { return hwnd_ ? RectInParent(hwnd_).left : Placed().left; }
-int TControl::Top() const { return hwnd_ ? RectInParent(hwnd_).top : Placed().top; }
+int TControl::Left() const { return Handle() ? RectInParent(Handle()).left : Placed().left; }
+int TControl::Top() const { return Handle() ? RectInParent(Handle()).top : Placed().top; }
 
 int TControl::Width() const {
-  if (!hwnd_) return Scale(layout_.width);
+  if (!Handle()) return Scale(layout_.width);
   RECT r = {};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(Handle(), &r);
   return r.right - r.left;
 }
 
 int TControl::Height() const {
-  if (!hwnd_) return Scale(layout_.height);
+  if (!Handle()) return Scale(layout_.height);
   RECT r = {};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(Handle(), &r);
   return r.bottom - r.top;
 }
 
@@ -209,8 +241,8 @@ int TControl::Height() const {
 // TPaintedControl
 
 void TPaintedControl::CreatePainted(const char* windowClass, const std::string& text, HWND parent) {
-  detail::RegisterWindowClass(windowClass, &GuardedWindowProc<TPaintedControl>, nullptr);
-  CreateChild(windowClass, text, 0, 0, parent, static_cast<TPaintedControl*>(this));
+  detail::RegisterWindowClass(windowClass, &GuardedWindowProc, nullptr);
+  CreateChild(windowClass, text, 0, 0, parent, static_cast<WindowImpl*>(this));
 }
 
 LRESULT TPaintedControl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -219,9 +251,9 @@ LRESULT TPaintedControl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;  // the whole control is drawn in WM_PAINT
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
+      HDC dc = BeginPaint(Handle(), &ps);
       if (dc) Paint(dc);
-      EndPaint(hwnd_, &ps);
+      EndPaint(Handle(), &ps);
       StartupMark("painted");
       return 0;
     }
@@ -230,7 +262,7 @@ LRESULT TPaintedControl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     default:
       if (HandleMouse(msg, lp)) return 0;
-      return DefWindowProcA(hwnd_, msg, wp, lp);
+      return DefWindowProcA(Handle(), msg, wp, lp);
   }
 }
 
@@ -241,14 +273,14 @@ bool TPaintedControl::HandleMouse(UINT msg, LPARAM lp) {
       return true;
     case WM_LBUTTONDOWN:
       pressed_ = true;
-      SetCapture(hwnd_);
+      SetCapture(Handle());
       return true;
     case WM_LBUTTONUP: {
       const bool wasPressed = pressed_;
       pressed_ = false;
-      if (GetCapture() == hwnd_) ReleaseCapture();
+      if (GetCapture() == Handle()) ReleaseCapture();
       RECT r = {};
-      GetClientRect(hwnd_, &r);
+      GetClientRect(Handle(), &r);
       const POINT at = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       if (wasPressed && PtInRect(&r, at)) Application().Dispatch(OnClick);
       return true;
@@ -278,48 +310,48 @@ void TLabel::Create(HWND parent) {
 
 // A new font first, then the place; a label that sizes itself measures its caption again.
 void TLabel::Rescale() {
-  if (!hwnd_) return;
+  if (!Handle()) return;
   if (ownFont_) font_ = detail::MakeFont(fontSpec_, Dpi());
   const RECT place = Placed();
-  SetWindowPos(hwnd_, nullptr, place.left, place.top, place.right - place.left,
+  SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left,
                place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (layout_.autoSize) AutoSize();
-  InvalidateRect(hwnd_, nullptr, FALSE);
+  InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 HFONT TLabel::Font() const { return font_ ? font_.get() : FormFont(); }
 
-std::string TLabel::Caption() const { return hwnd_ ? detail::WindowText(hwnd_) : caption_; }
+std::string TLabel::Caption() const { return Handle() ? detail::WindowText(Handle()) : caption_; }
 
 void TLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
   // The window procedure resizes and repaints on WM_SETTEXT.
-  if (hwnd_) SetWindowTextA(hwnd_, caption.c_str());
+  if (Handle()) SetWindowTextA(Handle(), caption.c_str());
 }
 
 void TLabel::SetFontColor(TColor color) {
   if (color == color_) return;
   color_ = color;
-  if (hwnd_) {
-    InvalidateRect(hwnd_, nullptr, FALSE);
-    UpdateWindow(hwnd_);
+  if (Handle()) {
+    InvalidateRect(Handle(), nullptr, FALSE);
+    UpdateWindow(Handle());
   }
 }
 
 void TLabel::AutoSize() {
-  const std::string text = detail::WindowText(hwnd_);
-  ScopedWindowDC dc(hwnd_);
+  const std::string text = detail::WindowText(Handle());
+  ScopedWindowDC dc(Handle());
   ScopedSelection font(dc.get(), Font());
   RECT r = {};
   // An empty caption keeps the height of one line.
   DrawTextA(dc.get(), text.empty() ? " " : text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
-  SetWindowPos(hwnd_, nullptr, 0, 0, text.empty() ? 0 : r.right, r.bottom,
+  SetWindowPos(Handle(), nullptr, 0, 0, text.empty() ? 0 : r.right, r.bottom,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TLabel::Paint(HDC dc) {
   RECT r = {};
-  GetClientRect(hwnd_, &r);
+  GetClientRect(Handle(), &r);
   if (r.right <= 0 || r.bottom <= 0) return;
   // Drawn off screen first, so that a colour change does not flicker.
   ScopedMemoryDC memory(CreateCompatibleDC(dc));
@@ -339,8 +371,8 @@ void TLabel::Paint(HDC dc) {
   ScopedSelection selectFont(memory.get(), Font());
   SetBkMode(memory.get(), TRANSPARENT);
   SetTextColor(memory.get(),
-               IsWindowEnabled(hwnd_) ? ColorToRGB(color_) : GetSysColor(COLOR_GRAYTEXT));
-  const std::string text = detail::WindowText(hwnd_);
+               IsWindowEnabled(Handle()) ? ColorToRGB(color_) : GetSysColor(COLOR_GRAYTEXT));
+  const std::string text = detail::WindowText(Handle());
   RECT textRect = r;
   DrawTextA(memory.get(), text.c_str(), -1, &textRect, DT_EXPANDTABS | DT_LEFT | DT_TOP);
   BitBlt(dc, 0, 0, r.right, r.bottom, memory.get(), 0, 0, SRCCOPY);
@@ -349,14 +381,14 @@ void TLabel::Paint(HDC dc) {
 LRESULT TLabel::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SETTEXT: {
-      const LRESULT result = DefWindowProcA(hwnd_, msg, wp, lp);
+      const LRESULT result = DefWindowProcA(Handle(), msg, wp, lp);
       if (layout_.autoSize) AutoSize();
-      InvalidateRect(hwnd_, nullptr, FALSE);
-      CaptionChanged(detail::WindowText(hwnd_));
+      InvalidateRect(Handle(), nullptr, FALSE);
+      CaptionChanged(detail::WindowText(Handle()));
       return result;
     }
     case WM_ENABLE:
-      InvalidateRect(hwnd_, nullptr, FALSE);
+      InvalidateRect(Handle(), nullptr, FALSE);
       return 0;
     case WM_GETDLGCODE:
       // Only a label that focuses a control has an accelerator for the dialog keys.
@@ -441,11 +473,11 @@ void TBitBtn::Create(HWND parent) {
 }
 
 void TBitBtn::ShowGlyph() {
-  if (!glyph_ || !hwnd_) return;
+  if (!glyph_ || !Handle()) return;
   ScopedGdi<HBITMAP> scaled = detail::ScaledBitmap(glyph_.get(), Dpi());
   // The glyph as stored where it cannot be scaled: the right picture at the wrong size.
   HBITMAP shown = scaled ? scaled.get() : glyph_.get();
-  SendMessageA(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown));
+  SendMessageA(Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown));
   scaledGlyph_ = std::move(scaled);  // the one shown before goes only now
 }
 
@@ -520,12 +552,12 @@ void TImage::ShowPicture() {
 void TImage::Rescale() {
   ShowPicture();
   TControl::Rescale();
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+  if (Handle()) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TImage::Paint(HDC dc) {
   RECT r = {};
-  GetClientRect(hwnd_, &r);
+  GetClientRect(Handle(), &r);
   const int width = std::min<int>(r.right, size_.cx);
   const int height = std::min<int>(r.bottom, size_.cy);
   const int saved = SaveDC(dc);
@@ -544,7 +576,7 @@ void TImage::Paint(HDC dc) {
 void TImage::PaintBackground(HDC dc, const RECT& rect) const {
   RECT area = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
   FillRect(dc, &area, FormBrush());
-  if (!bitmap_ || !hwnd_) return;
+  if (!bitmap_ || !Handle()) return;
   const int left = Left();
   const int top = Top();
   const RECT picture = {left, top, left + std::min<int>(Width(), size_.cx),
@@ -567,11 +599,11 @@ void TEdit::Create(HWND parent) {
   Subclass();
 }
 
-std::string TEdit::Text() const { return hwnd_ ? detail::WindowText(hwnd_) : caption_; }
+std::string TEdit::Text() const { return Handle() ? detail::WindowText(Handle()) : caption_; }
 
 void TEdit::SetText(const std::string& text) {
   caption_ = text;
-  if (hwnd_) SetWindowTextA(hwnd_, text.c_str());
+  if (Handle()) SetWindowTextA(Handle(), text.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -585,7 +617,7 @@ void TButton::Create(HWND parent) {
   Subclass();
 }
 
-std::string TButton::Caption() const { return hwnd_ ? detail::WindowText(hwnd_) : caption_; }
+std::string TButton::Caption() const { return Handle() ? detail::WindowText(Handle()) : caption_; }
 
 void TButton::Command(WORD code) {
   if (code == BN_CLICKED) ButtonClicked();
@@ -600,19 +632,19 @@ TRadioButton::TRadioButton(TForm& owner, const ControlLayout& layout)
 
 void TRadioButton::Create(HWND parent) {
   CreateChild(kButtonClass, caption_, BS_RADIOBUTTON | detail::TabStop(layout_), 0, parent);
-  SendMessageA(hwnd_, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageA(Handle(), BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
   Subclass();
 }
 
 void TRadioButton::SetChecked(bool checked) {
   checked_ = checked;
-  if (hwnd_) SendMessageA(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (Handle()) SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
   if (checked) {
     for (const auto& c : FormControls()) {
       auto* other = dynamic_cast<TRadioButton*>(c.get());
       if (other && other != this && other->checked_) {
         other->checked_ = false;
-        if (other->hwnd_) SendMessageA(other->hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (other->Handle()) SendMessageA(other->Handle(), BM_SETCHECK, BST_UNCHECKED, 0);
       }
     }
   }
@@ -620,7 +652,7 @@ void TRadioButton::SetChecked(bool checked) {
 }
 
 void TRadioButton::Command(WORD code) {
-  if (code != BN_CLICKED || !hwnd_ || !IsWindowEnabled(hwnd_) || checked_) return;
+  if (code != BN_CLICKED || !Handle() || !IsWindowEnabled(Handle()) || checked_) return;
   SetChecked(true);
   Application().Dispatch(OnClick);
 }
@@ -633,26 +665,26 @@ TProgressBar::TProgressBar(TForm& owner, const ControlLayout& layout) : TControl
 void TProgressBar::Create(HWND parent) {
   detail::InitCommonControlsOnce();
   CreateChild(PROGRESS_CLASSA, "", 0, 0, parent);
-  SendMessageA(hwnd_, PBM_SETRANGE32, 0, 100);
+  SendMessageA(Handle(), PBM_SETRANGE32, 0, 100);
   Subclass();
 }
 
 int TProgressBar::Position() const {
-  return hwnd_ ? static_cast<int>(SendMessageA(hwnd_, PBM_GETPOS, 0, 0)) : 0;
+  return Handle() ? static_cast<int>(SendMessageA(Handle(), PBM_GETPOS, 0, 0)) : 0;
 }
 
 void TProgressBar::SetPosition(int position) {
-  if (!hwnd_) return;
+  if (!Handle()) return;
   // The bar paints itself at once when it moves, which for a bar moved for every small file
   // costs far more than the copy: held back from drawing meanwhile, it is painted with the rest
   // of the window instead.
   // (Turning drawing back on shows the window: one not shown yet is not drawn anyway.)
-  const bool shown = (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (shown) SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(hwnd_, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  const bool shown = (GetWindowLongPtrA(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown) SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
+  SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
   if (shown) {
-    SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    SendMessageA(Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Handle(), nullptr, FALSE);
   }
 }
 

@@ -133,22 +133,22 @@ void TDriveComboBox::Create(HWND parent) {
 // A combo box's window height includes its open list; the box itself is as high as its font
 // makes it.
 void TDriveComboBox::FitList() {
-  SetWindowPos(hwnd_, nullptr, 0, 0, Scale(layout_.width),
+  SetWindowPos(Handle(), nullptr, 0, 0, Scale(layout_.width),
                Scale(layout_.height) + Scale(kDropDownHeight),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TDriveComboBox::Rescale() {
-  if (!hwnd_) return;
+  if (!Handle()) return;
   TControl::Rescale();
   FitList();
 }
 
 void TDriveComboBox::Fill() {
   StartupMark("drive list");
-  SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0);
+  SendMessageA(Handle(), CB_RESETCONTENT, 0, 0);
   for (const std::string& line : DriveLines()) {
-    SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   }
   if (drive_) Select(drive_);
   StartupMark("drive list filled");
@@ -164,12 +164,12 @@ void TDriveComboBox::FirstShow() {
 }
 
 bool TDriveComboBox::Select(char letter) {
-  if (!hwnd_ || !letter) return false;
-  const int count = static_cast<int>(SendMessageA(hwnd_, CB_GETCOUNT, 0, 0));
+  if (!Handle() || !letter) return false;
+  const int count = static_cast<int>(SendMessageA(Handle(), CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
-    const std::string line = LineAt(hwnd_, i);
+    const std::string line = LineAt(Handle(), i);
     if (!line.empty() && bsm::Lower(line[0]) == bsm::Lower(letter)) {
-      SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(i), 0);
       return true;
     }
   }
@@ -198,16 +198,16 @@ void TDriveComboBox::Command(WORD code) {
 }
 
 std::string TDriveComboBox::Text() const {
-  if (!hwnd_) return std::string();
-  const auto index = SendMessageA(hwnd_, CB_GETCURSEL, 0, 0);
-  return index == CB_ERR ? std::string() : LineAt(hwnd_, static_cast<int>(index));
+  if (!Handle()) return std::string();
+  const auto index = SendMessageA(Handle(), CB_GETCURSEL, 0, 0);
+  return index == CB_ERR ? std::string() : LineAt(Handle(), static_cast<int>(index));
 }
 
 std::vector<std::string> TDriveComboBox::Items() const {
   std::vector<std::string> items;
-  if (!hwnd_) return items;
-  const int count = static_cast<int>(SendMessageA(hwnd_, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) items.push_back(LineAt(hwnd_, i));
+  if (!Handle()) return items;
+  const int count = static_cast<int>(SendMessageA(Handle(), CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) items.push_back(LineAt(Handle(), i));
   return items;
 }
 

@@ -67,7 +67,7 @@ TForm::TForm(const FormLayout& layout)
       designClient_{layout.clientWidth, layout.clientHeight},
       background_(CreateSolidBrush(ColorToRGB(layout.color))) {
   fontSpec_.name = fontName_.c_str();
-  detail::RegisterWindowClass(detail::kFormClass, &GuardedWindowProc<TForm>,
+  detail::RegisterWindowClass(detail::kFormClass, &GuardedWindowProc,
                               LoadIconA(detail::ModuleInstance(), kIconResource));  // null: no icon
   // The first form is the main form, owned by the application's window (which carries the
   // title on the task bar); the others belong to the main form and so stay above it.
@@ -77,23 +77,29 @@ TForm::TForm(const FormLayout& layout)
   } else if (!detail::LiveForms().empty()) {
     owner = detail::LiveForms().front()->Handle();
   }
-  // The window procedure takes the window into window_ as soon as it exists. Its size is
-  // settled once its monitor, and so its DPI, is known.
+  // The window procedure holds the window as soon as it exists. Its size is settled once its
+  // monitor, and so its DPI, is known.
   const SIZE outer = detail::OuterSizeForClient(layout.clientWidth, layout.clientHeight, kFormStyle,
                                                 kFormExStyle, kDesignDpi);
   CreateWindowExA(kFormExStyle, detail::kFormClass, layout.caption ? layout.caption : "",
                   kFormStyle, layout.left, layout.top, outer.cx, outer.cy, owner, nullptr,
-                  detail::ModuleInstance(), this);
-  if (!window_) {
+                  detail::ModuleInstance(), static_cast<WindowImpl*>(this));
+  if (!Handle()) {
     throw Exception("Cannot create window " + name_ + ": " + SystemErrorText(GetLastError()));
   }
-  dpi_ = detail::WindowDpi(Handle());
-  font_ = detail::MakeFont(fontSpec_, dpi_);
-  FitClientArea();
-  for (const ControlLayout& c : layout.controls) controls_.push_back(MakeControl(*this, c));
-  for (auto& c : controls_) c->Create(Handle());
-  NameControls();
-  ArrangeZOrder();
+  try {
+    dpi_ = detail::WindowDpi(Handle());
+    font_ = detail::MakeFont(fontSpec_, dpi_);
+    FitClientArea();
+    for (const ControlLayout& c : layout.controls) controls_.push_back(MakeControl(*this, c));
+    for (auto& c : controls_) c->Create(Handle());
+    NameControls();
+    ArrangeZOrder();
+  } catch (...) {
+    // The window, and its controls' windows with it, goes while the controls are still here.
+    DestroyHeldWindow();
+    throw;
+  }
   detail::LiveForms().push_back(this);
 }
 
@@ -133,14 +139,15 @@ void TForm::NameControls() {
   for (auto& c : controls_) {
     if (!c->layout_.namedBy) continue;
     if (auto* label = dynamic_cast<TLabel*>(FindControl(c->layout_.namedBy))) {
-      SetWindowTextA(c->hwnd_, label->Caption().c_str());
+      SetWindowTextA(c->Handle(), label->Caption().c_str());
     }
   }
 }
 
 void TForm::LabelCaptionChanged(const TControl& label, const std::string& caption) {
   for (auto& c : controls_) {
-    if (c->layout_.namedBy == label.Id() && c->hwnd_) SetWindowTextA(c->hwnd_, caption.c_str());
+    if (c->layout_.namedBy == label.Id() && c->Handle())
+      SetWindowTextA(c->Handle(), caption.c_str());
   }
 }
 
@@ -157,12 +164,11 @@ void TForm::DestroyNow() {
   if (destroyed_) return;
   destroyed_ = true;
   Application().Dispatch(OnDestroy);
-  window_.reset();
+  DestroyHeldWindow();
 }
 
-void TForm::Detach() {
-  window_.release();
-  for (auto& c : controls_) c->hwnd_ = nullptr;
+void TForm::WindowGone() {
+  for (auto& c : controls_) c->Hold(nullptr);
 }
 
 // Focusable controls stand first in the z-order, in tab order (the order Tab follows and the
@@ -205,11 +211,11 @@ void TForm::ArrangeZOrder() {
   HWND after = HWND_TOP;
   bool afterRadio = false;
   for (TControl* c : order) {
-    SetWindowPos(c->hwnd_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    after = c->hwnd_;
+    SetWindowPos(c->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = c->Handle();
     const bool radio = c->layout_.kind == ControlKind::RadioButton;
-    const LONG_PTR style = GetWindowLongPtrA(c->hwnd_, GWL_STYLE);
-    SetWindowLongPtrA(c->hwnd_, GWL_STYLE,
+    const LONG_PTR style = GetWindowLongPtrA(c->Handle(), GWL_STYLE);
+    SetWindowLongPtrA(c->Handle(), GWL_STYLE,
                       radio && afterRadio ? style & ~LONG_PTR{WS_GROUP} : style | WS_GROUP);
     afterRadio = radio;
   }
@@ -267,7 +273,7 @@ void TForm::ShowForm() {
   if (!shownBefore_) {
     shownBefore_ = true;
     for (auto& c : controls_) {
-      if (c->layout_.visible) ShowWindow(c->hwnd_, SW_SHOWNA);
+      if (c->layout_.visible) ShowWindow(c->Handle(), SW_SHOWNA);
     }
     for (auto& c : controls_) c->FirstShow();
   }
@@ -368,13 +374,13 @@ TImage* TForm::Background() const {
 TControl* TForm::ControlOf(HWND hwnd) const {
   if (!hwnd) return nullptr;
   for (auto& c : controls_) {
-    if (c->hwnd_ && (c->hwnd_ == hwnd || IsChild(c->hwnd_, hwnd))) return c.get();
+    if (c->Handle() && (c->Handle() == hwnd || IsChild(c->Handle(), hwnd))) return c.get();
   }
   return nullptr;
 }
 
 bool TForm::Usable(const TControl& control) {
-  return control.hwnd_ && control.layout_.visible && IsWindowEnabled(control.hwnd_);
+  return control.Handle() && control.layout_.visible && IsWindowEnabled(control.Handle());
 }
 
 void TForm::Activated() {
@@ -384,8 +390,8 @@ void TForm::Activated() {
 }
 
 void TForm::FocusControl(TControl& control) {
-  SetFocus(control.hwnd_);
-  if (control.layout_.kind == ControlKind::Edit) SendMessageA(control.hwnd_, EM_SETSEL, 0, -1);
+  SetFocus(control.Handle());
+  if (control.layout_.kind == ControlKind::Edit) SendMessageA(control.Handle(), EM_SETSEL, 0, -1);
 }
 
 bool TForm::RestoreFocus() {
@@ -427,9 +433,9 @@ void TForm::UpdateRadioStops() {
     if (static_cast<TRadioButton*>(c)->Checked()) break;
   }
   for (TControl* c : tabOrder_) {
-    if (c->layout_.kind != ControlKind::RadioButton || !c->hwnd_) continue;
-    const LONG_PTR style = GetWindowLongPtrA(c->hwnd_, GWL_STYLE);
-    SetWindowLongPtrA(c->hwnd_, GWL_STYLE,
+    if (c->layout_.kind != ControlKind::RadioButton || !c->Handle()) continue;
+    const LONG_PTR style = GetWindowLongPtrA(c->Handle(), GWL_STYLE);
+    SetWindowLongPtrA(c->Handle(), GWL_STYLE,
                       c == stop ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP});
   }
 }
@@ -487,7 +493,7 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND: {
       TControl* c = FindControl(LOWORD(wp));
-      if (lp && c && c->hwnd_ == reinterpret_cast<HWND>(lp)) c->Command(HIWORD(wp));
+      if (lp && c && c->Handle() == reinterpret_cast<HWND>(lp)) c->Command(HIWORD(wp));
       return 0;
     }
     case WM_ACTIVATE:

@@ -201,22 +201,53 @@ class TForm;
 
 // The window procedures of the library's windows: one barrier (see window_proc.h) through which
 // every message reaches its C++ object.
-template <class T>
 LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
-template <class T>
 LRESULT CALLBACK GuardedSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+// ---------------------------------------------------------------------------------------------
+// The window behind an object: the forms, the controls and the application each hold one. A
+// window of the library's own classes (registered with GuardedWindowProc) is made with its
+// object as the creation parameter; the object holds it from the window's first message
+// (WM_NCCREATE) to its last (WM_NCDESTROY) and is handed every message between. A standard
+// control's window is held with Hold and its messages reach the object through a subclass.
+
+class WindowImpl {
+ public:
+  WindowImpl(const WindowImpl&) = delete;
+  WindowImpl& operator=(const WindowImpl&) = delete;
+
+  // The window; null before it is made and once it is gone.
+  HWND Handle() const { return hwnd_; }
+
+ protected:
+  WindowImpl() = default;
+  // A window still held goes with its object, the object no longer behind it: none of its last
+  // messages reaches an object that is half gone. An object that wants them (OnDestroy, its
+  // controls' windows) destroys its window itself while it is whole (DestroyHeldWindow).
+  virtual ~WindowImpl();
+  // Destroys the window, if one is held; its last messages reach the object.
+  void DestroyHeldWindow();
+  // Holds `hwnd`, a window of a class that is not the library's; null: holds none.
+  void Hold(HWND hwnd) { hwnd_ = hwnd; }
+  // The messages of a window of the library's classes; the rest go to the default procedure.
+  virtual LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
+  // The window has had its last message and is no longer held: what else held it lets go.
+  virtual void WindowGone() {}
+
+ private:
+  friend LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT CALLBACK GuardedSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  HWND hwnd_ = nullptr;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Controls. Each is a real child window with its layout's ID; its window text is its caption, so
 // other programs can read it. The form's window takes its controls' windows with it.
 
-class TControl {
+class TControl : public WindowImpl {
  public:
-  virtual ~TControl() = default;
-  TControl(const TControl&) = delete;
-  TControl& operator=(const TControl&) = delete;
+  ~TControl() override;
 
-  HWND Handle() const { return hwnd_; }
   int Id() const { return layout_.id; }
 
   bool Visible() const;
@@ -271,13 +302,11 @@ class TControl {
   TForm& owner_;
   ControlLayout layout_;  // its text pointers are not kept: see caption_
   std::string caption_;   // the design caption, text or resource name
-  HWND hwnd_ = nullptr;
 
  private:
-  template <class T>
   friend LRESULT CALLBACK GuardedSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-  void Detach() { hwnd_ = nullptr; }
   LRESULT SubclassedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  bool subclassed_ = false;
 };
 
 // A control the library draws itself (the label, the picture): a window class of its own, mouse
@@ -288,14 +317,9 @@ class TPaintedControl : public TControl {
   void CreatePainted(const char* windowClass, const std::string& text, HWND parent);
   virtual void Paint(HDC dc) = 0;
   // The messages this control handles; the rest goes to the default procedure.
-  virtual LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  template <class T>
-  friend LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
-  void Attach(HWND hwnd) { hwnd_ = hwnd; }
-  void Detach() { hwnd_ = nullptr; }
-  HWND Window() const { return hwnd_; }
   // OnMouseMove, and OnClick for a press and release inside the control.
   bool HandleMouse(UINT msg, LPARAM lp);
   bool pressed_ = false;  // a left button press began inside the control
@@ -453,15 +477,11 @@ class TProgressBar : public TControl {
 // ---------------------------------------------------------------------------------------------
 // Forms. A form's window exists from construction; it is hidden until shown.
 
-class TForm {
+class TForm : public WindowImpl {
  public:
   explicit TForm(const FormLayout& layout);
   // Runs OnDestroy (guarded) before the window goes, unless DestroyNow did already.
-  virtual ~TForm();
-  TForm(const TForm&) = delete;
-  TForm& operator=(const TForm&) = delete;
-
-  HWND Handle() const { return window_.get(); }
+  ~TForm() override;
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);
@@ -516,12 +536,8 @@ class TForm {
  private:
   friend class TApplication;
   friend class TControl;
-  template <class T>
-  friend LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
-  void Attach(HWND hwnd) { window_.reset(hwnd); }
-  void Detach();  // the window is gone: so are the controls' windows
-  HWND Window() const { return window_.get(); }
-  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  void WindowGone() override;  // so are the controls' windows
   void Activated();
   void ArrangeZOrder();
   // Sizes the window so that its client area is the layout's at the form's DPI.
@@ -552,12 +568,12 @@ class TForm {
   FontSpec fontSpec_;
   SIZE designClient_;  // at 96 DPI
   int dpi_ = 96;
-  // In this order: the window goes first, taking its controls' windows with it; then the
-  // controls' own fonts and pictures; then the form's font and brush, which they all used.
+  // In this order: the window goes first (DestroyNow), taking its controls' windows with it;
+  // then the controls' own fonts and pictures; then the form's font and brush, which they all
+  // used.
   ScopedGdi<HBRUSH> background_;
   ScopedGdi<HFONT> font_;
   std::vector<std::unique_ptr<TControl>> controls_;
-  Scoped<NullHandleTraits<HWND, &DestroyWindow>> window_;
 
   std::vector<TControl*> tabOrder_;  // the controls that take the focus, in tab order
   HWND lastFocus_ = nullptr;         // the focused control when the form was last deactivated
@@ -571,7 +587,7 @@ class TForm {
 // ---------------------------------------------------------------------------------------------
 // The application object.
 
-class TApplication {
+class TApplication : public WindowImpl {
  public:
   static TApplication& Instance();
 
@@ -581,12 +597,11 @@ class TApplication {
   std::string Title() const { return title_; }
   // The text of the task-bar button and the caption of the program's plain message boxes.
   void SetTitle(const std::string& title);
-  // The application's own window. The task bar gives a button to each shown top-level window
-  // that has no owner, labelled with its caption: this window, which has no size and so is
-  // never seen, carries the title there and owns the main form, so that the forms keep their
-  // own captions and get no buttons of their own. Activated from the task bar, it hands the
-  // activation on to the form or message box the player was last in.
-  HWND Handle() const { return window_.get(); }
+  // Handle() is the application's own window. The task bar gives a button to each shown
+  // top-level window that has no owner, labelled with its caption: this window, which has no
+  // size and so is never seen, carries the title there and owns the main form, so that the forms
+  // keep their own captions and get no buttons of their own. Activated from the task bar, it
+  // hands the activation on to the form or message box the player was last in.
 
   // Creates a form of class T from `args` and stores it in `ref`; the first form created is the
   // main form.
@@ -623,17 +638,12 @@ class TApplication {
 
  private:
   TApplication() = default;
-  template <class T>
-  friend LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
-  void Attach(HWND hwnd) { window_.reset(hwnd); }
-  void Detach() { window_.release(); }
-  HWND Window() const { return window_.get(); }
-  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
+  ~TApplication() override = default;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
   HINSTANCE instance_ = nullptr;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
-  Scoped<NullHandleTraits<HWND, &DestroyWindow>> window_;
   bool halting_ = false;
   int haltCode_ = 0;
 };

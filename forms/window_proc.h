@@ -49,38 +49,39 @@ LRESULT Guarded(HWND hwnd, UINT msg, Fn&& handle) noexcept {
 
 }  // namespace detail
 
-// The window procedure of a window class whose windows belong to objects of class T: the object
-// is the window's creation parameter (CreateWindowEx's last argument). T provides
-// Attach(HWND), Detach(), Window() and WindowProc(msg, wp, lp).
-template <class T>
-LRESULT CALLBACK GuardedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  T* self = nullptr;
+// The window procedure of the library's window classes: the object behind the window is its
+// creation parameter (CreateWindowEx's last argument), a WindowImpl.
+inline LRESULT CALLBACK GuardedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  WindowImpl* self = nullptr;
   if (msg == WM_NCCREATE) {
-    self = static_cast<T*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    self = static_cast<WindowImpl*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->Attach(hwnd);
+    self->hwnd_ = hwnd;
   } else {
-    self = reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    self = reinterpret_cast<WindowImpl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   }
-  if (!self || self->Window() != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+  if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    self->Detach();
+    self->hwnd_ = nullptr;
+    self->WindowGone();
     return DefWindowProcA(hwnd, msg, wp, lp);
   }
   return detail::Guarded(hwnd, msg, [&] { return self->WindowProc(msg, wp, lp); });
 }
 
 // The same for a standard control (button, edit, combo box) watched through a subclass: the
-// object is the subclass's reference data. T provides Detach() and SubclassedProc(hwnd, msg,
-// wp, lp), which ends with DefSubclassProc.
-template <class T>
-LRESULT CALLBACK GuardedSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR ref) {
-  auto* self = reinterpret_cast<T*>(ref);
+// subclass's reference data is the control, which holds the window (WindowImpl::Hold).
+inline LRESULT CALLBACK GuardedSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                            DWORD_PTR ref) {
+  auto* self = reinterpret_cast<TControl*>(ref);
   if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, &GuardedSubclassProc<T>, id);
-    self->Detach();
+    RemoveWindowSubclass(hwnd, &GuardedSubclassProc, id);
+    self->subclassed_ = false;
+    if (self->hwnd_ == hwnd) {
+      self->hwnd_ = nullptr;
+      self->WindowGone();
+    }
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
   return detail::Guarded(hwnd, msg, [&] { return self->SubclassedProc(hwnd, msg, wp, lp); });

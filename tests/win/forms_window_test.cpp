@@ -244,6 +244,66 @@ TEST_F(FormsTest, ActivationRunsOncePerShowing) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A form whose making fails part-way, its window and some of its controls' windows made.
+
+// Refuses the making of one control's window, as a system out of window handles does.
+class RefuseControl {
+ public:
+  explicit RefuseControl(int id) {
+    id_ = id;
+    hook_ = SetWindowsHookExA(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~RefuseControl() { UnhookWindowsHookEx(hook_); }
+  RefuseControl(const RefuseControl&) = delete;
+  RefuseControl& operator=(const RefuseControl&) = delete;
+  bool Installed() const { return hook_ != nullptr; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) {
+      const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs;
+      if ((cs->style & WS_CHILD) && cs->hMenu == reinterpret_cast<HMENU>(INT_PTR{id_})) return 1;
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  static inline int id_ = 0;
+  HHOOK hook_;
+};
+
+class THalfMade : public TForm {
+ public:
+  // A label (the library's own window class), a button (a standard one, watched), the button
+  // whose window is refused, and a progress bar that is never reached.
+  THalfMade()
+      : TForm(FormLayout{"HalfMade", "Half made", 60, 60, 260, 160}.Controls({
+            Label(kFail, 8, 8, 75, 13, "Label"),
+            Button(kQuit, 8, 40, 75, 25, "Quit").TabOrder(0),
+            Button(kOK, 90, 40, 75, 25, "OK").TabOrder(1),
+            ProgressBar(kProgress, 8, 88, 225, 25),
+        })) {}
+};
+
+TEST_F(FormsTest, AFormWhoseControlCannotBeMadeSaysWhichAndLeavesNoWindow) {
+  std::string error;
+  {
+    RefuseControl refuse(kOK);
+    ASSERT_TRUE(refuse.Installed());
+    try {
+      THalfMade form;
+      ADD_FAILURE() << "the form was made";
+    } catch (const Exception& e) {
+      error = e.what();
+    }
+  }
+  PumpPending();
+  EXPECT_EQ(error.rfind("Cannot create the control " + std::to_string(kOK) + ": ", 0), 0u) << error;
+  EXPECT_EQ(FindWindowA(nullptr, "Half made"), nullptr) << "its window is left behind";
+  // The library goes on as before: the next form is made and shown.
+  ASSERT_NO_FATAL_FAILURE(ShowMain());
+  EXPECT_TRUE(main_->Visible());
+}
+
+// ---------------------------------------------------------------------------------------------
 // The default error box: an exception that leaves an event handler is shown, and the message
 // loop goes on.
 
