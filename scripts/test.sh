@@ -188,13 +188,16 @@ not_here='^e2e_cd_image$'
 not_32bit='^e2e_(cd_image|reliability.*)$'
 
 # The instrumented 64-bit demo build: the Windows unit tests and its end-to-end suites, the
-# reliability suite with them.
+# reliability suite with them. Then the signed program's menu, which the release checks leave:
+# here rather than in the 32-bit lane, the longest, so that the lanes end together.
 lane_win64() {
   local round
   stage "wine bench ($lane)" must bench_up 0 || return 1
   for ((round = 1; round <= repeat; round++)); do
     stage "win64 tests$(round_label "$round")" program_suite "win64-$round" win64 win64 -E "$not_here"
   done
+  stage "waiting for the release checks" wait_for_lane native
+  stage "win32 signed: its menu" signed_menu
 }
 
 # Waits until the lane NAME has ended (each lane leaves a mark when it ends).
@@ -223,8 +226,6 @@ lane_win32() {
   for ((round = 1; round <= repeat; round++)); do
     stage "win32 tests$(round_label "$round")" program_suite "win32-$round" win64 win32 -L e2e -E "$not_32bit"
   done
-  stage "waiting for the release checks" wait_for_lane native
-  stage "win32 signed: its menu" signed_menu
   stage "wine bench ($lane, image)" must bench_up 2 "$ship_iso" || return 1
   stage "win32 from the shipping image" image_suite "win32-image" win64 win32
 }
@@ -243,7 +244,7 @@ round_label() { [[ $repeat -gt 1 ]] && echo " (round $1/$repeat)"; }
 
 # The native core: its unit tests, and a short fuzzing run; then the release checks (the
 # shipping build made again elsewhere, and signed), which leave the signed program for the
-# 32-bit lane.
+# 64-bit lane.
 lane_native() {
   stage "native unit tests" run_suite native native -L unit
   stage "fuzzing" fuzz
