@@ -1,5 +1,6 @@
 #include "forms/worker.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -39,7 +40,8 @@ DWORD WINAPI WorkerMain(void* data) {
 
 }  // namespace
 
-WindowThread::WindowThread() : asked_(NewEvent()), answered_(NewEvent()) {}
+WindowThread::WindowThread(const std::function<void()>& look)
+    : look_(look), asked_(NewEvent()), answered_(NewEvent()) {}
 
 void WindowThread::Call(const std::function<void()>& call) {
   {
@@ -50,51 +52,44 @@ void WindowThread::Call(const std::function<void()>& call) {
   // The event orders the two threads' reads and writes: what the window's thread wrote before
   // it let this one go is seen here.
   WaitForSingleObject(answered_.get(), INFINITE);
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (std::exception_ptr failure = TakeFailure()) std::rethrow_exception(failure);
 }
 
-void WindowThread::Post(std::function<void()> call) {
-  {
-    ExclusiveLock held(lock_);
-    posted_.push_back(std::move(call));
-  }
-  SetEvent(asked_.get());
-}
-
-std::function<void()> WindowThread::NextPosted() {
+std::exception_ptr WindowThread::TakeFailure() {
   ExclusiveLock held(lock_);
-  if (posted_.empty()) return {};
-  std::function<void()> next = std::move(posted_.front());
-  posted_.pop_front();
-  return next;
+  return std::exchange(failure_, nullptr);
 }
 
 void WindowThread::Run(const std::function<void()>& call) {
   try {
     call();
   } catch (...) {
-    // The first failure is the one told; what was posted after it still runs, as it would
-    // have had the worker waited for each.
+    // The first failure is the one told.
+    ExclusiveLock held(lock_);
     if (!failure_) failure_ = std::current_exception();
   }
 }
 
+void WindowThread::Look() {
+  if (look_) Run(look_);
+}
+
 void WindowThread::Serve() {
-  while (std::function<void()> next = NextPosted()) Run(next);
   const std::function<void()>* call = nullptr;
   {
     ExclusiveLock held(lock_);
     call = std::exchange(pending_, nullptr);
   }
   if (!call) return;
-  // What was posted after the look above, and so before the call.
-  while (std::function<void()> next = NextPosted()) Run(next);
+  // What the work left to be shown is shown before what it waits for.
+  Look();
   Run(*call);
   SetEvent(answered_.get());
 }
 
-void RunOnWorker(const std::function<void(WindowThread&)>& work) {
-  WindowThread window;
+void RunOnWorker(const std::function<void(WindowThread&)>& work,
+                 const std::function<void()>& look) {
+  WindowThread window(look);
   Job job{work, window, nullptr};
   ScopedHandle thread(CreateThread(nullptr, 0, &WorkerMain, &job, 0, nullptr));
   if (!thread) throw Exception(SystemErrorText(GetLastError()));
@@ -102,22 +97,29 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work) {
   // The thread's end comes first, then a call, then the messages: a wait never starves.
   // Painting costs more than copying a small file under Wine, and the two threads share the
   // processor: what the work changed on screen is painted at most every kPaintEveryMs, while
-  // sent, posted and input messages are taken at once.
+  // sent, posted and input messages are taken at once. The look runs as often.
   const HANDLE waits[] = {thread.get(), window.asked_.get()};
   std::optional<int> quit;  // a quit that came meanwhile, handed on once the work is over
   DWORD paintedAt = GetTickCount() - kPaintEveryMs;
+  DWORD lookedAt = GetTickCount();
   for (;;) {
-    const DWORD sincePaint = GetTickCount() - paintedAt;
+    const DWORD now = GetTickCount();
+    if (look && now - lookedAt >= kPaintEveryMs) {
+      window.Look();
+      lookedAt = now;
+    }
+    const DWORD sincePaint = now - paintedAt;
     const bool paintDue = sincePaint >= kPaintEveryMs;
+    DWORD timeout = paintDue ? INFINITE : kPaintEveryMs - sincePaint;
+    if (look) timeout = std::min<DWORD>(timeout, kPaintEveryMs - (now - lookedAt));
     const DWORD woke = MsgWaitForMultipleObjectsEx(
-        2, waits, paintDue ? INFINITE : kPaintEveryMs - sincePaint,
-        paintDue ? QS_ALLINPUT : QS_ALLINPUT & ~QS_PAINT, MWMO_INPUTAVAILABLE);
+        2, waits, timeout, paintDue ? QS_ALLINPUT : QS_ALLINPUT & ~QS_PAINT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) break;
     if (woke == WAIT_OBJECT_0 + 1) {
       window.Serve();
       continue;
     }
-    if (woke == WAIT_TIMEOUT) continue;  // painting is due
+    if (woke == WAIT_TIMEOUT) continue;  // painting or the look is due
     // With two live handles the wait cannot fail; were it to, nothing may leave this frame
     // while the worker still uses it.
     if (woke == WAIT_FAILED) std::abort();
@@ -136,11 +138,11 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work) {
       }
     }
   }
-  // What the work posted just before it ended.
-  window.Serve();
+  // What the work left to be shown just before it ended.
+  window.Look();
   if (quit) PostQuitMessage(*quit);
   if (job.failure) std::rethrow_exception(job.failure);
-  if (window.failure_) std::rethrow_exception(window.failure_);
+  if (std::exception_ptr failure = window.TakeFailure()) std::rethrow_exception(failure);
 }
 
 }  // namespace forms

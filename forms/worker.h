@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <exception>
 #include <functional>
 
@@ -17,36 +16,39 @@ namespace forms {
 class WindowThread {
  public:
   // Runs `call` on the window's thread and waits until it is over. An exception it throws is
-  // thrown here, on the worker.
+  // thrown here, on the worker; so is one the look (RunOnWorker) threw since the last call.
   void Call(const std::function<void()>& call);
-  // Has `call` run on the window's thread without waiting for it. Calls run in the order they
-  // are made, posted or not: a Call returns once everything posted before it has run. An
-  // exception a posted call throws is thrown by the next Call, or once the work is over.
-  void Post(std::function<void()> call);
 
  private:
-  friend void RunOnWorker(const std::function<void(WindowThread&)>& work);
-  WindowThread();
-  // On the window's thread: what was posted, then the call the worker waits for, if any, and
-  // the worker let go.
+  friend void RunOnWorker(const std::function<void(WindowThread&)>& work,
+                          const std::function<void()>& look);
+  explicit WindowThread(const std::function<void()>& look);
+  // On the window's thread: the look, then the call the worker waits for, if any, and the
+  // worker let go.
   void Serve();
-  // On the window's thread: the next posted call, taken under the lock, if any.
-  std::function<void()> NextPosted();
-  // On the window's thread: `call`, its exception kept in `failure_`.
+  // On the window's thread: the look, if there is one.
+  void Look();
+  // On the window's thread: `call`, the first exception of all kept in `failure_`.
   void Run(const std::function<void()>& call);
+  // The first exception kept, taken.
+  std::exception_ptr TakeFailure();
 
-  ScopedHandle asked_;           // set by the worker once a call is posted or `pending_` is there
+  const std::function<void()>& look_;
+  ScopedHandle asked_;           // set by the worker once `pending_` is there
   ScopedHandle answered_;        // set by the window's thread once it has run `pending_`
-  SRWLOCK lock_ = SRWLOCK_INIT;  // over `posted_` and `pending_`
-  std::deque<std::function<void()>> posted_;
+  SRWLOCK lock_ = SRWLOCK_INIT;  // over `pending_` and `failure_`
   const std::function<void()>* pending_ = nullptr;
-  std::exception_ptr failure_;  // the window's thread's; the worker reads it once let go
+  std::exception_ptr failure_;
 };
 
 // Runs `work` on a new thread and, until it ends, takes this thread's messages and serves the
-// calls it makes. An exception that escapes `work` is thrown here, once it has ended. The
-// caller keeps its windows from taking input meanwhile; the active form's dialog keys run as in
-// the other loops.
-void RunOnWorker(const std::function<void(WindowThread&)>& work);
+// calls it makes. `look`, if given, runs on this thread every few tens of milliseconds while the
+// work runs, before each call and once the work is over: the work leaves what is to be shown
+// where `look` finds it (under a lock of its own), which costs it no wait and no call into the
+// system. An exception that escapes `work` is thrown here, once it has ended; one that `look`
+// throws, by the next call, or here. The caller keeps its windows from taking input meanwhile;
+// the active form's dialog keys run as in the other loops.
+void RunOnWorker(const std::function<void(WindowThread&)>& work,
+                 const std::function<void()>& look = {});
 
 }  // namespace forms

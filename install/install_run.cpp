@@ -267,14 +267,16 @@ class InstallRun {
   RunTrail trail_;
   forms::WindowThread* window_ = nullptr;
 
-  // The file being copied, which the dialog names: the worker writes the latest, and the
-  // window's thread shows whichever is latest when it gets to it, so that a burst of small
-  // files costs one name on screen, not one each.
+  // The file being copied, which the dialog names: the worker leaves the latest here, and the
+  // window's thread shows it when it looks (ShowLatestName), so that the copy waits for no
+  // name and a burst of small files costs one name on screen, not one each.
   void Name(int index, int count, const std::string& entry);
-  SRWLOCK nameLock_ = SRWLOCK_INIT;  // over the three below
+  void ShowLatestName();
+  SRWLOCK nameLock_ = SRWLOCK_INIT;  // over the four below
   int namedIndex_ = 0;
+  int namedCount_ = 0;
   std::string namedEntry_;
-  bool namePosted_ = false;  // a show of the latest is on its way to the window's thread
+  bool nameShown_ = true;  // the latest name is on screen
 };
 
 }  // namespace
@@ -340,20 +342,22 @@ namespace {
 void InstallRun::Perform() {
   dialog_.ShowStart();
   CopyOutcome outcome;
-  forms::RunOnWorker([this, &outcome](forms::WindowThread& window) {
-    window_ = &window;
-    if (!PrepareFolders()) {
-      outcome.aborted = true;
-      return;
-    }
-    CheckFreeSpace();
-    outcome = CopyFiles();
-    if (outcome.aborted || outcome.copied == 0) return;
-    // The shell links are COM objects, made in this thread's own apartment.
-    forms::ComApartment com;
-    com.Enter();
-    FinishInstall(outcome.notCopied, outcome.bytes);
-  });
+  forms::RunOnWorker(
+      [this, &outcome](forms::WindowThread& window) {
+        window_ = &window;
+        if (!PrepareFolders()) {
+          outcome.aborted = true;
+          return;
+        }
+        CheckFreeSpace();
+        outcome = CopyFiles();
+        if (outcome.aborted || outcome.copied == 0) return;
+        // The shell links are COM objects, made in this thread's own apartment.
+        forms::ComApartment com;
+        com.Enter();
+        FinishInstall(outcome.notCopied, outcome.bytes);
+      },
+      [this] { ShowLatestName(); });
   window_ = nullptr;
   // The worker has ended: the folders it held are let go here, once, on this thread.
   if (outcome.aborted || outcome.copied == 0) {
@@ -435,7 +439,8 @@ CopyOutcome InstallRun::CopyFiles() {
     const std::string folder = installDir_ + bsm::FolderOf(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
-      // One that takes long enough to be looked at is not begun before its name is shown.
+      // One that takes long enough to be looked at is not begun before its name is shown: the
+      // window's thread looks before it serves a call.
       if (from.bytes >= kNamedBeforeCopyBytes) window_->Call([] {});
       // Nothing is written in a folder the run does not hold.
       const CopyResult copy = trail_.Holds(folder)
@@ -469,23 +474,25 @@ CopyOutcome InstallRun::CopyFiles() {
 }
 
 void InstallRun::Name(int index, int count, const std::string& entry) {
+  forms::ExclusiveLock held(nameLock_);
+  namedIndex_ = index;
+  namedCount_ = count;
+  namedEntry_ = entry;
+  nameShown_ = false;
+}
+
+void InstallRun::ShowLatestName() {
+  int index = 0;
+  int count = 0;
+  std::string entry;
   {
     forms::ExclusiveLock held(nameLock_);
-    namedIndex_ = index;
-    namedEntry_ = entry;
-    if (std::exchange(namePosted_, true)) return;
+    if (std::exchange(nameShown_, true)) return;
+    index = namedIndex_;
+    count = namedCount_;
+    entry = namedEntry_;
   }
-  window_->Post([this, count] {
-    int latest = 0;
-    std::string shown;
-    {
-      forms::ExclusiveLock held(nameLock_);
-      latest = namedIndex_;
-      shown = namedEntry_;
-      namePosted_ = false;
-    }
-    dialog_.ShowEntry(latest, count, shown);
-  });
+  dialog_.ShowEntry(index, count, entry);
 }
 
 // The Start-menu group and the record, then the closing word.

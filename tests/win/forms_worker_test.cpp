@@ -1,9 +1,10 @@
-// Work on a worker thread and its way back to the window's thread: calls that wait and calls
-// that are posted run on the window's thread in the order they were made, and what they throw
-// reaches the worker or the caller.
+// Work on a worker thread and its way back to the window's thread: calls that the worker waits
+// for, and the look that shows what the work left behind without a wait; both run on the
+// window's thread, and what they throw reaches the worker or the caller.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,66 +28,92 @@ struct Trail {
   }
 };
 
-TEST(Worker, PostedAndWaitedCallsRunOnTheWindowThreadInTheOrderMade) {
+TEST(Worker, CallsRunOnTheWindowThreadInTheOrderMade) {
   Trail trail;
-  std::vector<std::string> seenByWorker;
   RunOnWorker([&](WindowThread& window) {
-    for (int i = 0; i < 200; ++i) {
-      window.Post([&trail, i] { trail.Note("posted " + std::to_string(i)); });
-      if (i % 50 == 49) {
-        window.Call([&trail, i] { trail.Note("called " + std::to_string(i)); });
-        // Everything posted before the call has run once it returns.
-        seenByWorker.push_back(trail.steps.back());
-      }
-    }
-    // Posted last, with no call after it: run before the work is said to be over.
-    window.Post([&trail] { trail.Note("last"); });
+    for (int i = 0; i < 4; ++i) window.Call([&trail, i] { trail.Note(std::to_string(i)); });
   });
-
-  std::vector<std::string> expected;
-  for (int i = 0; i < 200; ++i) {
-    expected.push_back("posted " + std::to_string(i));
-    if (i % 50 == 49) expected.push_back("called " + std::to_string(i));
-  }
-  expected.push_back("last");
-  EXPECT_EQ(trail.steps, expected);
+  EXPECT_EQ(trail.steps, (std::vector<std::string>{"0", "1", "2", "3"}));
   EXPECT_TRUE(trail.allOnWindowThread);
-  EXPECT_EQ(seenByWorker,
-            (std::vector<std::string>{"called 49", "called 99", "called 149", "called 199"}));
 }
 
-TEST(Worker, WhatAPostedCallThrowsIsThrownByTheNextCall) {
+// The work leaves a number; the look notes the latest it finds, as a dialog shows a name.
+struct Board {
+  std::atomic<int> left{-1};
+  int seen = -1;
+  int looks = 0;
+  bool allOnWindowThread = true;
+  DWORD windowThread = GetCurrentThreadId();
+
+  void Look() {
+    if (GetCurrentThreadId() != windowThread) allOnWindowThread = false;
+    ++looks;
+    seen = left.load();
+  }
+};
+
+TEST(Worker, TheLookRunsWhileTheWorkRunsBeforeEachCallAndAtTheEnd) {
+  Board board;
+  std::vector<int> seenAtCalls;
+  int looksWhileAway = 0;
+  RunOnWorker(
+      [&](WindowThread& window) {
+        for (int i = 0; i < 3; ++i) {
+          board.left = i;
+          // What was left before a call is shown before the call runs.
+          window.Call([&] { seenAtCalls.push_back(board.seen); });
+        }
+        // Work that asks nothing for a while is still looked at, every few tens of ms.
+        int before = 0;
+        window.Call([&] { before = board.looks; });
+        Sleep(400);
+        window.Call([&] { looksWhileAway = board.looks - before; });
+        // Left last, with no call after it: shown before the run is over.
+        board.left = 42;
+      },
+      [&] { board.Look(); });
+  EXPECT_EQ(seenAtCalls, (std::vector<int>{0, 1, 2}));
+  EXPECT_GE(looksWhileAway, 2) << "looked at " << looksWhileAway << " times in 400 ms";
+  EXPECT_EQ(board.seen, 42);
+  EXPECT_TRUE(board.allOnWindowThread);
+}
+
+TEST(Worker, WhatTheLookThrowsIsThrownByTheNextCallOnce) {
+  std::atomic<bool> fail{false};
   std::string caught;
-  bool laterPostRan = false;
-  RunOnWorker([&](WindowThread& window) {
-    window.Post([] { throw std::runtime_error("first"); });
-    window.Post([] { throw std::runtime_error("second"); });
-    window.Post([&] { laterPostRan = true; });
-    try {
-      window.Call([] {});
-    } catch (const std::runtime_error& e) {
-      caught = e.what();
-    }
-    // Told once: the next call is clean.
-    window.Call([] {});
-  });
-  EXPECT_EQ(caught, "first");
-  EXPECT_TRUE(laterPostRan);
+  bool secondCallClean = false;
+  RunOnWorker(
+      [&](WindowThread& window) {
+        fail = true;
+        try {
+          window.Call([] {});
+        } catch (const std::runtime_error& e) {
+          caught = e.what();
+        }
+        fail = false;
+        window.Call([] {});
+        secondCallClean = true;
+      },
+      [&] {
+        if (fail) throw std::runtime_error("look");
+      });
+  EXPECT_EQ(caught, "look");
+  EXPECT_TRUE(secondCallClean);
 }
 
-TEST(Worker, WhatAPostedCallThrowsAtTheEndIsThrownByTheRun) {
-  EXPECT_THROW(RunOnWorker([](WindowThread& window) {
-                 window.Post([] { throw std::runtime_error("late"); });
-               }),
+TEST(Worker, WhatTheLookThrowsAtTheEndIsThrownByTheRun) {
+  std::atomic<bool> fail{false};
+  EXPECT_THROW(RunOnWorker([&](WindowThread&) { fail = true; },
+                           [&] {
+                             if (fail) throw std::runtime_error("late");
+                           }),
                std::runtime_error);
 }
 
 TEST(Worker, WhatTheWorkThrowsComesFirst) {
   try {
-    RunOnWorker([](WindowThread& window) {
-      window.Post([] { throw std::logic_error("posted"); });
-      throw std::runtime_error("work");
-    });
+    RunOnWorker([](WindowThread&) { throw std::runtime_error("work"); },
+                [] { throw std::logic_error("look"); });
     FAIL() << "nothing was thrown";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "work");
