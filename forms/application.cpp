@@ -4,7 +4,6 @@
 
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
-#include "forms/window_proc.h"
 
 #include <commctrl.h>
 

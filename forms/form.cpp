@@ -6,7 +6,6 @@
 #include "forms/forms.h"
 #include "forms/forms_internal.h"
 #include "core/scaling.h"
-#include "forms/window_proc.h"
 
 namespace forms {
 

@@ -199,7 +199,7 @@ struct FormLayout {
 
 class TForm;
 
-// The window procedures of the library's windows: one barrier (see window_proc.h) through which
+// The window procedures of the library's windows: one barrier (window_proc.cpp) through which
 // every message reaches its C++ object.
 LRESULT CALLBACK GuardedWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK GuardedSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);

@@ -1,7 +1,5 @@
 // The one way a message reaches a C++ object of the library: the object behind the window is
 // found, and no exception crosses back into the system.
-#pragma once
-
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,11 +9,11 @@
 
 namespace forms {
 
-namespace detail {
+namespace {
 
 // Leaves a trace of a handling that failed, for a debugger or a debug-output viewer: the
 // message and what the exception said. Called from within the catch block.
-inline void TraceFailure(UINT msg) noexcept {
+void TraceFailure(UINT msg) noexcept {
   const char* what = "an exception that is not a std::exception";
   try {
     throw;
@@ -47,11 +45,11 @@ LRESULT Guarded(HWND hwnd, UINT msg, Fn&& handle) noexcept {
   }
 }
 
-}  // namespace detail
+}  // namespace
 
 // The window procedure of the library's window classes: the object behind the window is its
 // creation parameter (CreateWindowEx's last argument), a WindowImpl.
-inline LRESULT CALLBACK GuardedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK GuardedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   WindowImpl* self = nullptr;
   if (msg == WM_NCCREATE) {
     self = static_cast<WindowImpl*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
@@ -64,27 +62,33 @@ inline LRESULT CALLBACK GuardedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;
-    self->WindowGone();
+    Guarded(hwnd, msg, [&] {
+      self->WindowGone();
+      return LRESULT{0};
+    });
     return DefWindowProcA(hwnd, msg, wp, lp);
   }
-  return detail::Guarded(hwnd, msg, [&] { return self->WindowProc(msg, wp, lp); });
+  return Guarded(hwnd, msg, [&] { return self->WindowProc(msg, wp, lp); });
 }
 
 // The same for a standard control (button, edit, combo box) watched through a subclass: the
 // subclass's reference data is the control, which holds the window (WindowImpl::Hold).
-inline LRESULT CALLBACK GuardedSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                            DWORD_PTR ref) {
+LRESULT CALLBACK GuardedSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                     DWORD_PTR ref) {
   auto* self = reinterpret_cast<TControl*>(ref);
   if (msg == WM_NCDESTROY) {
     RemoveWindowSubclass(hwnd, &GuardedSubclassProc, id);
     self->subclassed_ = false;
     if (self->hwnd_ == hwnd) {
       self->hwnd_ = nullptr;
-      self->WindowGone();
+      Guarded(hwnd, msg, [&] {
+        self->WindowGone();
+        return LRESULT{0};
+      });
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
-  return detail::Guarded(hwnd, msg, [&] { return self->SubclassedProc(hwnd, msg, wp, lp); });
+  return Guarded(hwnd, msg, [&] { return self->SubclassedProc(hwnd, msg, wp, lp); });
 }
 
 }  // namespace forms
