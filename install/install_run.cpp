@@ -57,8 +57,8 @@ constexpr char kNotADriveRoot[] =
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 // A file this big takes close to half a second or more from a CD (600 KB/s at four times the
-// first speed): its name is on screen before its copy begins. Smaller ones are named as the
-// window's thread gets to them, a few milliseconds late at most.
+// first speed): the window's thread is asked to name it as its copy begins. Smaller ones are
+// named as the window's thread gets to them, a few tens of milliseconds late at most.
 constexpr std::int64_t kNamedBeforeCopyBytes = 256 * 1024;
 
 // Free bytes where the folder `dir` lies, counted in 64 bits; -1 when it cannot be asked. The
@@ -429,6 +429,11 @@ CopyOutcome InstallRun::CopyFiles() {
   // A folder this run made holds nothing yet: no need to look.
   const bsm::FilesBefore before =
       trail_.Made(installDir_) ? bsm::FilesBefore() : ListFilesBefore(installDir_, fileList);
+  // The folder of the files before, once the trail holds it: files of one folder that come one
+  // after another ask the trail once. One it does not hold is asked again each time, as a retry
+  // may find it there.
+  std::string heldFolder;
+  bool heldFolderClosed = false;
   for (int i = 0; i < count; ++i) {
     const std::string& entry = fileList[i];
     // Named as its copy begins, without waiting for the window's thread.
@@ -439,12 +444,16 @@ CopyOutcome InstallRun::CopyFiles() {
     const std::string folder = installDir_ + bsm::FolderOf(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
-      // One that takes long enough to be looked at is not begun before its name is shown: the
-      // window's thread looks before it serves a call.
-      if (from.bytes >= kNamedBeforeCopyBytes) window_->Call([] {});
+      // One that takes long enough to be looked at is named at once, not at the window's
+      // thread's next turn; the copy does not wait for it.
+      if (from.bytes >= kNamedBeforeCopyBytes) window_->Nudge();
       // Nothing is written in a folder the run does not hold.
-      const CopyResult copy = trail_.Holds(folder)
-                                  ? CopyOneFile(target, source, from, trail_.MadeClosed(folder))
+      if (folder != heldFolder && trail_.Holds(folder)) {
+        heldFolder = folder;
+        heldFolderClosed = trail_.MadeClosed(folder);
+      }
+      const CopyResult copy = folder == heldFolder
+                                  ? CopyOneFile(target, source, from, heldFolderClosed)
                                   : CopyResult{ERROR_PATH_NOT_FOUND, nullptr};
       if (copy.error == ERROR_SUCCESS) {
         if (!existed) trail_.CreatedFile(target);
