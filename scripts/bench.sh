@@ -17,7 +17,7 @@
 #
 # Builds what it needs (presets native and win64, or the folders BSM_NATIVE_BUILD and
 # BSM_WIN64_BUILD), lays out the sample CD, starts the Wine bench (BSM_BENCH_DIR, default
-# build/bench-install; BSM_DISPLAY, default :89), runs tools/bench/install_bench.exe and stops
+# build/bench-install; on BSM_DISPLAY if given, else a free display), runs tools/bench/install_bench.exe and stops
 # the bench again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,8 +38,7 @@ cmake --build "$win64" --target setup install_bench bare_install startup_bench b
   bsmw_stub dxsetup_stub >/dev/null
 
 BSM_BENCH_DIR=${BSM_BENCH_DIR:-build/bench-install}
-BSM_DISPLAY=${BSM_DISPLAY:-:89}
-export BSM_BENCH_DIR BSM_DISPLAY
+export BSM_BENCH_DIR
 bsm_bench_up >/dev/null
 "$native/tools/mkcd/mkcd" --out "$BSM_CD_DIR" --setup "$win64/setup.exe" --stubs "$win64/stubs" >/dev/null
 

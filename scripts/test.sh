@@ -8,9 +8,9 @@
 #   BSM_REPEAT=3 bash scripts/test.sh     the Wine suites three times in a row (once by default)
 #
 # The Wine suites run side by side, each lane on a bench of its own (display, prefix, drives):
-# displays $BSM_DISPLAY (default :90) and the next two numbers, benches build/bench-LANE. The
-# numbers are fixed: a lane's scale switch starts its display again on the same number, which a
-# bench that took the first free one could have taken in the meantime.
+# benches build/bench-LANE, each on whichever display number Xvfb finds free (its env.sh names
+# it; a scale switch starts the display again, maybe on another number, and the lane reads
+# env.sh again).
 # Also read: BSM_FUZZ_SECONDS (tests/fuzz/run-fuzzers.sh).
 #
 # Counts test cases, not test programs: each GoogleTest program writes a report, a skipped
@@ -27,10 +27,6 @@ cd "$root"
 
 repeat=${BSM_REPEAT:-1}
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || { echo "BSM_REPEAT must be a positive number" >&2; exit 2; }
-display_base=${BSM_DISPLAY:-:90}
-display_base=${display_base#:}
-display_base=${display_base%%.*}
-[[ -z $display_base || $display_base =~ ^[0-9]+$ ]] || { echo "BSM_DISPLAY must look like :N" >&2; exit 2; }
 logs=$root/build/test-logs
 results=$logs/results
 images=$root/build/cd-image
@@ -109,12 +105,12 @@ run_suite() {
 # ---- The Wine lanes.
 
 # The bench of this lane, on a display of its own; stopped when the lane ends.
-#   bench_up K [IMAGE]
+#   bench_up [IMAGE]
 bench_up() {
   export BSM_BENCH_DIR=$root/build/bench-$lane
-  if [[ -n $display_base ]]; then export BSM_DISPLAY=:$((display_base + $1)); else unset BSM_DISPLAY; fi
+  unset BSM_DISPLAY
   echo "$BSM_BENCH_DIR" >>"$logs/benches"
-  if [[ -n ${2:-} ]]; then export BSM_CD_IMAGE=$2; else unset BSM_CD_IMAGE; fi
+  if [[ -n ${1:-} ]]; then export BSM_CD_IMAGE=$1; else unset BSM_CD_IMAGE; fi
   bsm_bench_up
 }
 
@@ -192,7 +188,7 @@ not_32bit='^e2e_(cd_image|reliability.*)$'
 # here rather than in the 32-bit lane, the longest, so that the lanes end together.
 lane_win64() {
   local round
-  stage "wine bench ($lane)" must bench_up 0 || return 1
+  stage "wine bench ($lane)" must bench_up || return 1
   for ((round = 1; round <= repeat; round++)); do
     stage "win64 tests$(round_label "$round")" program_suite "win64-$round" win64 win64 -E "$not_here"
   done
@@ -209,24 +205,24 @@ wait_for_lane() {
 # 32-bit full edition's disc.
 lane_full() {
   local round
-  stage "wine bench ($lane)" must bench_up 1 || return 1
+  stage "wine bench ($lane)" must bench_up || return 1
   for ((round = 1; round <= repeat; round++)); do
     stage "win64-full tests$(round_label "$round")" program_suite "win64-full-$round" win64-full win64-full -E "$not_here"
     stage "win32-full tests$(round_label "$round")" program_suite "win32-full-$round" win64-full win32-full -R '^e2e_directx$'
   done
   stage "scaling at 120, 144 and 192 DPI" dpi_suites
-  stage "wine bench ($lane, image)" must bench_up 1 "$images/brassmoor-win32-full.iso" || return 1
+  stage "wine bench ($lane, image)" must bench_up "$images/brassmoor-win32-full.iso" || return 1
   stage "win32-full from its image" image_suite "win32-full-image" win64-full win32-full
 }
 
 # The program that ships: the 32-bit demo build's main paths, then the shipping image.
 lane_win32() {
   local round
-  stage "wine bench ($lane)" must bench_up 2 || return 1
+  stage "wine bench ($lane)" must bench_up || return 1
   for ((round = 1; round <= repeat; round++)); do
     stage "win32 tests$(round_label "$round")" program_suite "win32-$round" win64 win32 -L e2e -E "$not_32bit"
   done
-  stage "wine bench ($lane, image)" must bench_up 2 "$ship_iso" || return 1
+  stage "wine bench ($lane, image)" must bench_up "$ship_iso" || return 1
   stage "win32 from the shipping image" image_suite "win32-image" win64 win32
 }
 
@@ -364,10 +360,12 @@ dpi_suites() {
   local dpi rc=0
   for dpi in 120 144 192; do
     must bash scripts/winebench.sh dpi "$dpi" || { rc=1; break; }
+    . "$BSM_BENCH_DIR/env.sh"  # the display it started again
     BSM_EXPECT_DPI=$dpi program_suite "dpi-$dpi" win64 win64 -R '^e2e_dpi$' || rc=1
     BSM_EXPECT_DPI=$dpi program_suite "dpi-$dpi-full" win64-full win64-full -R '^e2e_dpi$' || rc=1
   done
   must bash scripts/winebench.sh dpi 96 || rc=1
+  . "$BSM_BENCH_DIR/env.sh"
   return $rc
 }
 

@@ -445,8 +445,10 @@ set_dpi() {
   WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1 || true
   if [[ -f $xvfb_pid_file ]] && is_running "$(<"$xvfb_pid_file")" Xvfb; then
     end_by_pid_file "$xvfb_pid_file" Xvfb
-    display=$DISPLAY
+    # On $BSM_DISPLAY again if it was given, else on whichever number is free now: env.sh names
+    # it, and whoever uses the bench reads it again from there.
     start_display no "${w}x${h}"
+    sed -i "s|^export DISPLAY=.*|export DISPLAY=$DISPLAY|" "$bench/env.sh"
   fi
   restart_server
   say "$dpi DPI, desktop ${w}x${h}; wineserver process $(<"$server_pid_file")"
