@@ -41,7 +41,7 @@ DWORD WINAPI WorkerMain(void* data) {
 }  // namespace
 
 WindowThread::WindowThread(const std::function<void()>& look)
-    : look_(look), asked_(NewEvent()), answered_(NewEvent()), nudged_(NewEvent()) {}
+    : look_(look), asked_(NewEvent()), answered_(NewEvent()) {}
 
 void WindowThread::Call(const std::function<void()>& call) {
   {
@@ -54,8 +54,6 @@ void WindowThread::Call(const std::function<void()>& call) {
   WaitForSingleObject(answered_.get(), INFINITE);
   if (std::exception_ptr failure = TakeFailure()) std::rethrow_exception(failure);
 }
-
-void WindowThread::Nudge() { SetEvent(nudged_.get()); }
 
 std::exception_ptr WindowThread::TakeFailure() {
   ExclusiveLock held(lock_);
@@ -96,12 +94,11 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work,
   ScopedHandle thread(CreateThread(nullptr, 0, &WorkerMain, &job, 0, nullptr));
   if (!thread) throw Exception(SystemErrorText(GetLastError()));
 
-  // The thread's end comes first, then a call, then a look asked for, then the messages: a wait
-  // never starves.
+  // The thread's end comes first, then a call, then the messages: a wait never starves.
   // Painting costs more than copying a small file under Wine, and the two threads share the
   // processor: what the work changed on screen is painted at most every kPaintEveryMs, while
   // sent, posted and input messages are taken at once. The look runs as often.
-  const HANDLE waits[] = {thread.get(), window.asked_.get(), window.nudged_.get()};
+  const HANDLE waits[] = {thread.get(), window.asked_.get()};
   std::optional<int> quit;  // a quit that came meanwhile, handed on once the work is over
   DWORD paintedAt = GetTickCount() - kPaintEveryMs;
   DWORD lookedAt = GetTickCount();
@@ -116,19 +113,14 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work,
     DWORD timeout = paintDue ? INFINITE : kPaintEveryMs - sincePaint;
     if (look) timeout = std::min<DWORD>(timeout, kPaintEveryMs - (now - lookedAt));
     const DWORD woke = MsgWaitForMultipleObjectsEx(
-        3, waits, timeout, paintDue ? QS_ALLINPUT : QS_ALLINPUT & ~QS_PAINT, MWMO_INPUTAVAILABLE);
+        2, waits, timeout, paintDue ? QS_ALLINPUT : QS_ALLINPUT & ~QS_PAINT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) break;
     if (woke == WAIT_OBJECT_0 + 1) {
       window.Serve();
       continue;
     }
-    if (woke == WAIT_OBJECT_0 + 2) {
-      window.Look();
-      lookedAt = GetTickCount();
-      continue;
-    }
     if (woke == WAIT_TIMEOUT) continue;  // painting or the look is due
-    // With live handles the wait cannot fail; were it to, nothing may leave this frame
+    // With two live handles the wait cannot fail; were it to, nothing may leave this frame
     // while the worker still uses it.
     if (woke == WAIT_FAILED) std::abort();
     const UINT which =

@@ -18,9 +18,6 @@ class WindowThread {
   // Runs `call` on the window's thread and waits until it is over. An exception it throws is
   // thrown here, on the worker; so is one the look (RunOnWorker) threw since the last call.
   void Call(const std::function<void()>& call);
-  // Asks the window's thread to look now rather than at its next turn, and does not wait: what
-  // the work left to be shown is shown a moment later, while the work goes on.
-  void Nudge();
 
  private:
   friend void RunOnWorker(const std::function<void(WindowThread&)>& work,
@@ -39,7 +36,6 @@ class WindowThread {
   const std::function<void()>& look_;
   ScopedHandle asked_;           // set by the worker once `pending_` is there
   ScopedHandle answered_;        // set by the window's thread once it has run `pending_`
-  ScopedHandle nudged_;          // set by the worker for a look now
   SRWLOCK lock_ = SRWLOCK_INIT;  // over `pending_` and `failure_`
   const std::function<void()>* pending_ = nullptr;
   std::exception_ptr failure_;

@@ -57,8 +57,8 @@ constexpr char kNotADriveRoot[] =
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 // A file this big takes close to half a second or more from a CD (600 KB/s at four times the
-// first speed): the window's thread is asked to name it as its copy begins. Smaller ones are
-// named as the window's thread gets to them, a few tens of milliseconds late at most.
+// first speed): its name is on screen before its copy begins. Smaller ones are named as the
+// window's thread gets to them, a few milliseconds late at most.
 constexpr std::int64_t kNamedBeforeCopyBytes = 256 * 1024;
 
 // Free bytes where the folder `dir` lies, counted in 64 bits; -1 when it cannot be asked. The
@@ -444,9 +444,9 @@ CopyOutcome InstallRun::CopyFiles() {
     const std::string folder = installDir_ + bsm::FolderOf(entry);
     for (;;) {
       const SourceFile from = Inspect(source);
-      // One that takes long enough to be looked at is named at once, not at the window's
-      // thread's next turn; the copy does not wait for it.
-      if (from.bytes >= kNamedBeforeCopyBytes) window_->Nudge();
+      // One that takes long enough to be looked at is not begun before its name is shown: the
+      // window's thread looks before it serves a call.
+      if (from.bytes >= kNamedBeforeCopyBytes) window_->Call([] {});
       // Nothing is written in a folder the run does not hold.
       if (folder != heldFolder && trail_.Holds(folder)) {
         heldFolder = folder;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/scoped.h"
 #include "forms/worker.h"
 
 namespace {
@@ -77,30 +76,6 @@ TEST(Worker, TheLookRunsWhileTheWorkRunsBeforeEachCallAndAtTheEnd) {
   EXPECT_GE(looksWhileAway, 2) << "looked at " << looksWhileAway << " times in 400 ms";
   EXPECT_EQ(board.seen, 42);
   EXPECT_TRUE(board.allOnWindowThread);
-}
-
-// A nudge asks for a look and does not wait for it: here every look waits until the worker is
-// past its nudge, which a nudge that waited would never be.
-TEST(Worker, ANudgedLookComesWithoutTheWorkerWaitingForIt) {
-  forms::ScopedHandle nudged(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  forms::ScopedHandle seen(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  ASSERT_TRUE(nudged && seen);
-  std::atomic<int> left{0};
-  bool lookWaitedInVain = false;
-  bool sevenSeen = false;
-  RunOnWorker(
-      [&](WindowThread& window) {
-        left = 7;
-        window.Nudge();
-        SetEvent(nudged.get());
-        sevenSeen = WaitForSingleObject(seen.get(), 5000) == WAIT_OBJECT_0;
-      },
-      [&] {
-        if (WaitForSingleObject(nudged.get(), 5000) != WAIT_OBJECT_0) lookWaitedInVain = true;
-        if (left == 7) SetEvent(seen.get());
-      });
-  EXPECT_FALSE(lookWaitedInVain) << "the worker waited in its nudge for the look";
-  EXPECT_TRUE(sevenSeen) << "no look came after the nudge";
 }
 
 TEST(Worker, WhatTheLookThrowsIsThrownByTheNextCallOnce) {
