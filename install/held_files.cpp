@@ -3,6 +3,7 @@
 #include <winioctl.h>  // after the <windows.h> that held_files.h brings
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,33 @@ namespace install {
 
 namespace {
 
+// Asks `call(buffer, size)` for a text the way the system's path calls give one: its length when
+// it fits `size` with its closing zero, the size it needs when it does not, 0 on failure. A
+// buffer of MAX_PATH comes first, which most paths fit: a call that only asks for the size costs
+// as much as one that answers (under Wine, a look through the folders on the way or a round of
+// questions about the drives). The size a call reports is taken as a start only: some systems
+// (Wine) count it without the closing zero.
+template <class Call>
+std::optional<std::string> PathText(Call call) {
+  DWORD size = MAX_PATH;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string text(size + 1, '\0');
+    const DWORD length = call(text.data(), size + 1);
+    if (length == 0) return std::nullopt;
+    if (length <= size) {
+      text.resize(length);
+      return text;
+    }
+    size = length;
+  }
+  return std::nullopt;
+}
+
 // The long form of a path, as the identity's fallback compares it.
 std::string LongPath(const std::string& path) {
-  const DWORD size = GetLongPathNameA(path.c_str(), nullptr, 0);
-  if (size == 0) return path;
-  std::string longPath(size, '\0');
-  const DWORD length = GetLongPathNameA(path.c_str(), longPath.data(), size);
-  if (length == 0 || length >= size) return path;
-  longPath.resize(length);
-  return longPath;
+  return PathText([&](char* buffer, DWORD size) {
+           return GetLongPathNameA(path.c_str(), buffer, size);
+         }).value_or(path);
 }
 
 bool IsRealFolder(DWORD attributes) {
@@ -68,21 +87,11 @@ bool MarkForDeletion(HANDLE handle) {
 }
 
 // The path the system reports for an open file in the form `flags` asks for; empty when it
-// cannot. The size it asks for is taken as a start only: some systems (Wine) count it without
-// the closing zero.
+// cannot.
 std::string FinalPath(HANDLE handle, DWORD flags) {
-  DWORD size = GetFinalPathNameByHandleA(handle, nullptr, 0, flags);
-  for (int attempt = 0; size != 0 && attempt < 3; ++attempt) {
-    std::string path(size + 1, '\0');
-    const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), size + 1, flags);
-    if (length == 0) return {};
-    if (length <= size) {
-      path.resize(length);
-      return path;
-    }
-    size = length;
-  }
-  return {};
+  return PathText([&](char* buffer, DWORD size) {
+           return GetFinalPathNameByHandleA(handle, buffer, size, flags);
+         }).value_or(std::string());
 }
 
 }  // namespace
