@@ -122,12 +122,19 @@ std::vector<std::string> DriveLines() {
 TDriveComboBox::TDriveComboBox(TForm& owner, const ControlLayout& layout)
     : TControl(owner, layout), startDrive_(CurrentDrive()) {}
 
-void TDriveComboBox::Create(HWND parent) {
-  CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0, parent);
+// The box's window, and with it its list's, is made when the form is first shown, and its list
+// filled then: a drop-down list costs several milliseconds to make under Wine (its open list is
+// a window of its own at the top level), and querying every drive and its volume takes time
+// too, which the program's start, making every form before the first is shown, cannot spare.
+void TDriveComboBox::Create(HWND parent) { parent_ = parent; }
+
+bool TDriveComboBox::CreateDeferred() {
+  if (Handle() || !parent_) return false;
+  CreateChild(kComboClass, "", CBS_DROPDOWNLIST | WS_VSCROLL | detail::TabStop(layout_), 0,
+              parent_);
   FitList();
-  // Empty until the form is first shown: querying every drive and its volume takes time that
-  // the program's start, which creates every form before the first is shown, cannot spare.
   Subclass();
+  return true;
 }
 
 // A combo box's window height includes its open list; the box itself is as high as its font

@@ -210,6 +210,7 @@ void TForm::ArrangeZOrder() {
   HWND after = HWND_TOP;
   bool afterRadio = false;
   for (TControl* c : order) {
+    if (!c->Handle()) continue;  // its window is made at the first showing, and placed then
     SetWindowPos(c->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = c->Handle();
     const bool radio = c->layout_.kind == ControlKind::RadioButton;
@@ -271,6 +272,12 @@ void TForm::ShowForm() {
   if (!Handle()) throw Exception("The window " + name_ + " no longer exists");
   if (!shownBefore_) {
     shownBefore_ = true;
+    bool madeNow = false;
+    for (auto& c : controls_) madeNow = c->CreateDeferred() || madeNow;
+    if (madeNow) {
+      NameControls();
+      ArrangeZOrder();
+    }
     for (auto& c : controls_) {
       if (c->layout_.visible) ShowWindow(c->Handle(), SW_SHOWNA);
     }

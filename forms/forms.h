@@ -268,6 +268,9 @@ class TControl : public WindowImpl {
   friend class TForm;
   // Called by the form once its window exists (after all controls were made).
   virtual void Create(HWND parent) = 0;
+  // Called when the form is first shown, before its controls are: a control that left its
+  // window until then makes it here, and says so. Until then it has no window.
+  virtual bool CreateDeferred() { return false; }
   // Called when the form is shown for the first time.
   virtual void FirstShow() {}
   // WM_COMMAND notification codes from the form's window procedure.
@@ -451,12 +454,14 @@ class TDriveComboBox : public TControl {
 
  protected:
   void Create(HWND parent) override;
+  bool CreateDeferred() override;
   void FirstShow() override;
   void Command(WORD code) override;
   void Rescale() override;
 
  private:
   void FitList();
+  HWND parent_ = nullptr;  // the form's window, for the window made at the first showing
   void Fill();
   bool Select(char letter);  // false when no line has that letter
   char startDrive_ = 0;

@@ -119,6 +119,9 @@ class DpiChangeTest : public ::testing::TestWithParam<int> {};
 TEST_P(DpiChangeTest, FormIsLaidOutAgainForTheNewDpiAndBackAgain) {
   const int dpi = GetParam();
   TScaledForm form;
+  // Shown, as a form is that is moved onto another monitor: the drive box makes its window at
+  // the first showing.
+  form.Show();
   const int startDpi = form.Dpi();
   ASSERT_NE(startDpi, dpi);
   const Snapshot before = Take(form);
