@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/packed_picture.h"
 
@@ -16,11 +17,19 @@ constexpr int kClientHeight = 479;
 
 HBITMAP picture = nullptr;
 
+// With BSM_STARTUP_MARKS set (startup_bench.exe --trace), the marks setup.exe leaves where the
+// two starts compare: WinMain, the picture, the show and each paint.
+void Mark(const char* what) {
+  static const bool marking = GetEnvironmentVariableA("BSM_STARTUP_MARKS", nullptr, 0) > 0;
+  if (marking) OutputDebugStringA((std::string("bsm-mark: ") + what).c_str());
+}
+
 HBITMAP LoadBackdrop(HINSTANCE instance) {
   HRSRC found = FindResourceA(instance, "BACKGROUND", "ZDIB");
   HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
   const void* stored = loaded ? LockResource(loaded) : nullptr;
   if (!stored) return nullptr;
+  Mark("picture");
   HBITMAP bitmap = nullptr;
   forms::UnpackPictureInto(
       static_cast<const std::uint8_t*>(stored), SizeofResource(instance, found),
@@ -30,6 +39,7 @@ HBITMAP LoadBackdrop(HINSTANCE instance) {
                                   DIB_RGB_COLORS, &bits, nullptr, 0);
         return static_cast<std::uint8_t*>(bits);
       });
+  Mark("picture unpacked");
   return bitmap;
 }
 
@@ -44,6 +54,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
       SelectObject(memory, old);
       DeleteDC(memory);
       EndPaint(window, &ps);
+      Mark("painted");
       return 0;
     }
     case WM_DESTROY:
@@ -57,6 +68,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  Mark("main");
   picture = LoadBackdrop(instance);
   if (!picture) return 1;
   WNDCLASSA wc = {};
@@ -74,6 +86,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                       (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, nullptr,
                       instance, nullptr);
   if (!window) return 1;
+  Mark("show");
   ShowWindow(window, SW_SHOW);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

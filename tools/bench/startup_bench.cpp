@@ -12,7 +12,7 @@
 // so that load on the machine hits them alike. --before PATH adds an earlier setup.exe (any
 // Windows path; it is started from D:\ as well) as one more side.
 //
-// --trace N: no timing table, but N starts of setup.exe (and of --before) with
+// --trace N: no timing table, but N starts of setup.exe (and of --before, and the bare menu) with
 // BSM_STARTUP_MARKS set, each followed by a mark of this program's own ("idle") once the menu
 // is painted; run under WINEDEBUG=+pid,+timestamp,+loaddll,+debugstr, the trace tells where
 // the time went (scripts/bench.sh reads it).
@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     std::vector<Program> programs = {{"setup.exe", "\"D:\\setup.exe\"", {}}};
     if (!before.empty()) programs.push_back({"setup.exe before", "\"" + before + "\"", {}});
     if (traceRounds > 0) {
+      programs.push_back({"bare menu", "\"" + Beside("bare_menu.exe") + "\"", {}});
       SetEnvironmentVariableA("BSM_STARTUP_MARKS", "1");
       for (int r = 0; r < traceRounds; ++r) {
         for (const Program& p : programs) {
