@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_name_pace.h"
 #include "core/folder_checks.h"
 #include "core/install_plan.h"
 #include "core/manifest.h"
@@ -56,10 +57,25 @@ constexpr char kNotADriveRoot[] =
     "c:\\Program Files\\Bsm.";
 constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
-// A file this big takes close to half a second or more from a CD (600 KB/s at four times the
-// first speed): its name is on screen before its copy begins. Smaller ones are named as the
-// window's thread gets to them, a few milliseconds late at most.
+// A file that takes long enough to be looked at has its name on screen before its copy begins:
+// one that, at the pace of the copy so far, takes half the look's interval or more, and until
+// that pace is known, one this big (close to half a second from a CD at four times the first
+// speed, 600 KB/s). The others are named as the window's thread gets to them, a few tens of
+// milliseconds late at most: waiting for each name costs a fast disc a good part of its copy.
 constexpr std::int64_t kNamedBeforeCopyBytes = 256 * 1024;
+
+double NowMs() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000 / static_cast<double>(frequency.QuadPart);
+}
+
+bool NamedBeforeCopy(const bsm::FileNamePace& pace, std::int64_t bytes) {
+  const double expectedMs = pace.ExpectedMs(NowMs(), bytes);
+  if (expectedMs > 0) return expectedMs >= bsm::FileNamePace::kIntervalMs / 2;
+  return bytes >= kNamedBeforeCopyBytes;
+}
 
 // Free bytes where the folder `dir` lies, counted in 64 bits; -1 when it cannot be asked. The
 // folder itself is asked, not its drive: a network share has no drive letter, and a folder may
@@ -434,6 +450,7 @@ CopyOutcome InstallRun::CopyFiles() {
   // may find it there.
   std::string heldFolder;
   bool heldFolderClosed = false;
+  bsm::FileNamePace pace(NowMs());
   for (int i = 0; i < count; ++i) {
     const std::string& entry = fileList[i];
     // Named as its copy begins, without waiting for the window's thread.
@@ -446,7 +463,7 @@ CopyOutcome InstallRun::CopyFiles() {
       const SourceFile from = Inspect(source);
       // One that takes long enough to be looked at is not begun before its name is shown: the
       // window's thread looks before it serves a call.
-      if (from.bytes >= kNamedBeforeCopyBytes) window_->Call([] {});
+      if (NamedBeforeCopy(pace, from.bytes)) window_->Call([] {});
       // Nothing is written in a folder the run does not hold.
       if (folder != heldFolder && trail_.Holds(folder)) {
         heldFolder = folder;
@@ -456,6 +473,7 @@ CopyOutcome InstallRun::CopyFiles() {
                                   ? CopyOneFile(target, source, from, heldFolderClosed)
                                   : CopyResult{ERROR_PATH_NOT_FOUND, nullptr};
       if (copy.error == ERROR_SUCCESS) {
+        pace.Copied(from.bytes);
         if (!existed) trail_.CreatedFile(target);
         ++outcome.copied;
         outcome.bytes += static_cast<std::uint64_t>(from.bytes);
