@@ -461,9 +461,9 @@ class TDriveComboBox : public TControl {
 
  private:
   void FitList();
-  HWND parent_ = nullptr;  // the form's window, for the window made at the first showing
   void Fill();
   bool Select(char letter);  // false when no line has that letter
+  HWND parent_ = nullptr;    // the form's window, for the window made at the first showing
   char startDrive_ = 0;
   char drive_ = 0;
   bool shown_ = false;  // the form has been shown

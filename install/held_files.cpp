@@ -37,9 +37,9 @@ std::optional<std::string> PathText(Call call) {
 
 // The long form of a path, as the identity's fallback compares it.
 std::string LongPath(const std::string& path) {
-  return PathText([&](char* buffer, DWORD size) {
-           return GetLongPathNameA(path.c_str(), buffer, size);
-         }).value_or(path);
+  return PathText(
+             [&](char* buffer, DWORD size) { return GetLongPathNameA(path.c_str(), buffer, size); })
+      .value_or(path);
 }
 
 bool IsRealFolder(DWORD attributes) {
@@ -91,7 +91,8 @@ bool MarkForDeletion(HANDLE handle) {
 std::string FinalPath(HANDLE handle, DWORD flags) {
   return PathText([&](char* buffer, DWORD size) {
            return GetFinalPathNameByHandleA(handle, buffer, size, flags);
-         }).value_or(std::string());
+         })
+      .value_or(std::string());
 }
 
 }  // namespace
