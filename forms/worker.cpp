@@ -18,7 +18,8 @@ ScopedHandle NewEvent() {
   return event;
 }
 
-constexpr DWORD kPaintEveryMs = 50;
+// Painted as often as looked at.
+constexpr DWORD kPaintEveryMs = kLookEveryMs;
 
 struct Job {
   const std::function<void(WindowThread&)>& work;
@@ -104,14 +105,14 @@ void RunOnWorker(const std::function<void(WindowThread&)>& work,
   DWORD lookedAt = GetTickCount();
   for (;;) {
     const DWORD now = GetTickCount();
-    if (look && now - lookedAt >= kPaintEveryMs) {
+    if (look && now - lookedAt >= kLookEveryMs) {
       window.Look();
       lookedAt = now;
     }
     const DWORD sincePaint = now - paintedAt;
     const bool paintDue = sincePaint >= kPaintEveryMs;
     DWORD timeout = paintDue ? INFINITE : kPaintEveryMs - sincePaint;
-    if (look) timeout = std::min<DWORD>(timeout, kPaintEveryMs - (now - lookedAt));
+    if (look) timeout = std::min<DWORD>(timeout, kLookEveryMs - (now - lookedAt));
     const DWORD woke = MsgWaitForMultipleObjectsEx(
         2, waits, timeout, paintDue ? QS_ALLINPUT : QS_ALLINPUT & ~QS_PAINT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) break;

@@ -41,6 +41,9 @@ class WindowThread {
   std::exception_ptr failure_;
 };
 
+// How often RunOnWorker's look runs while the work runs, at the most, in milliseconds.
+inline constexpr DWORD kLookEveryMs = 50;
+
 // Runs `work` on a new thread and, until it ends, takes this thread's messages and serves the
 // calls it makes. `look`, if given, runs on this thread every few tens of milliseconds while the
 // work runs, before each call and once the work is over: the work leaves what is to be shown

@@ -59,11 +59,10 @@ constexpr char kCreatingIcons[] = "Creating Icon on the Start Menu";
 constexpr char kWritingRecord[] = "Writing information to the registry";
 // A file that takes long enough to be looked at has its name on screen before its copy begins:
 // one that, at the pace of the copy so far, takes as long as the window's thread goes between
-// two looks (RunOnWorker) or more, and until that pace is known, one this big (close to half a
-// second from a CD at four times the first speed, 600 KB/s). The others are named as the
+// two looks (forms::kLookEveryMs) or more, and until that pace is known, one this big (close to
+// half a second from a CD at four times the first speed, 600 KB/s). The others are named as the
 // window's thread gets to them, a few tens of milliseconds late at most: waiting for each name
 // costs a fast disc a good part of its copy.
-constexpr double kNamedBeforeCopyMs = 50;
 constexpr std::int64_t kNamedBeforeCopyBytes = 256 * 1024;
 
 double NowMs() {
@@ -75,7 +74,7 @@ double NowMs() {
 
 bool NamedBeforeCopy(const bsm::FileNamePace& pace, std::int64_t bytes) {
   const double expectedMs = pace.ExpectedMs(NowMs(), bytes);
-  if (expectedMs > 0) return expectedMs >= kNamedBeforeCopyMs;
+  if (expectedMs > 0) return expectedMs >= forms::kLookEveryMs;
   return bytes >= kNamedBeforeCopyBytes;
 }
 
