@@ -17,13 +17,17 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// zlib's own unpacking of the whole input, refused when anything follows the stream.
+// zlib's own unpacking of the whole input, refused when anything follows the stream. Into one
+// buffer of the largest picture, made once: zeroing 8 MB for each input took nearly all of a
+// replay's time (its every file is cut at every length).
 bool Reference(const std::uint8_t* data, std::size_t size, Bytes* out) {
-  out->assign(forms::kMaxPictureBytes, 0);
-  uLongf length = static_cast<uLongf>(out->size());
+  static Bytes buffer(forms::kMaxPictureBytes);
+  uLongf length = static_cast<uLongf>(buffer.size());
   uLong consumed = static_cast<uLong>(size);
-  if (uncompress2(out->data(), &length, data, &consumed) != Z_OK || consumed != size) return false;
-  out->resize(length);
+  if (uncompress2(buffer.data(), &length, data, &consumed) != Z_OK || consumed != size) {
+    return false;
+  }
+  out->assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length));
   return true;
 }
 
