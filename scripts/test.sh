@@ -370,6 +370,19 @@ dpi_suites() {
 }
 
 if ! stage "deps" must bash scripts/deps.sh; then summary; exit 1; fi
+# The benches share one clean prefix (scripts/winebench.sh), made while the build runs: it needs
+# nothing the build makes, and it yields the processors to the build. Should it fail, the first
+# bench to start makes it again.
+export BSM_PREFIX_TEMPLATE=$root/build/bench-template
+rm -rf "$BSM_PREFIX_TEMPLATE"
+BSM_BENCH_DIR=$BSM_PREFIX_TEMPLATE nice -n 10 bash scripts/winebench.sh template \
+  >"$logs/prefix-template.log" 2>&1 &
+template_pid=$!
+prefix_template() {
+  wait "$template_pid" && return 0
+  echo "  not made ahead (see $logs/prefix-template.log): the first bench to start makes it"
+  return 1
+}
 # A failed build is counted; whatever did build is still tested.
 stage "build" must bash scripts/build.sh
 if stage "ISO images" make_images; then
@@ -377,9 +390,8 @@ if stage "ISO images" make_images; then
 fi
 
 # The lanes run side by side, each with its output in a log of its own that is shown when the
-# lane ends. The benches share one clean prefix, made once (scripts/winebench.sh).
-export BSM_PREFIX_TEMPLATE=$root/build/bench-template
-rm -rf "$BSM_PREFIX_TEMPLATE"
+# lane ends.
+stage "wine prefix template" prefix_template
 trap 'stop_everything; exit 130' INT TERM
 trap 'stop_everything' EXIT
 set -m

@@ -10,6 +10,8 @@
 #                                                100 %, 144 is 150 %): its desktop and display
 #                                                grow with the scale, its processes start again
 #   scripts/winebench.sh hold                    a new holder for a desktop that has ended (below)
+#   scripts/winebench.sh template                only the clean prefix of BSM_PREFIX_TEMPLATE,
+#                                                made ahead of the benches that copy it
 #   . "$BSM_BENCH_DIR/env.sh"                    the environment for programs run on the bench
 #
 # The desktop: Wine closes a desktop a second after the last program on it has ended, and a
@@ -67,7 +69,10 @@ holder_pid_file=$bench/desktop-holder.pid
 holder_verdict=$bench/desktop-holder.verdict  # how the desktop ended, if it did (uidriver main.cpp)
 log=$bench/bench.log
 
-dll_overrides="mscoree,mshtml="  # no Mono or Gecko installer prompt
+# No Mono or Gecko installer prompt; and no menu builder, which Wine starts for each shortcut the
+# shell saves and waits for, to copy the Start menu into the Unix desktop's (Windows has none:
+# on this bench it took a sixth of the processor time of an install).
+dll_overrides="mscoree,mshtml=;winemenubuilder.exe=d"
 stub_log='C:\bsm-stub-runs.log'
 cd_label=BRASSMOOR
 tiny_size=3m
@@ -374,16 +379,16 @@ hold_i386() {
   fi
 }
 
-# A new prefix, made by wineboot; done once under a lock and copied where a template is asked for.
-new_prefix() {
+# The clean prefix of $BSM_PREFIX_TEMPLATE, made by wineboot unless it is there: once, under a lock,
+# whoever comes first (`template`, or the first bench to start).
+template_dir() {
   local template=${BSM_PREFIX_TEMPLATE:-}
-  rm -rf "$prefix"
-  if [[ -z $template ]]; then
-    say "fresh prefix in $prefix"
-    win_env "$wine64" wineboot -i >>"$log" 2>&1 || die "wineboot failed (see $log)"
-    return 0
-  fi
+  [[ -n $template ]] || return 1
   [[ $template == /* ]] || template=$root/$template
+  echo "$template"
+}
+ensure_template() {
+  local template=$1
   mkdir -p "$template"
   (
     flock 9
@@ -394,6 +399,31 @@ new_prefix() {
         { rm -rf "$template/prefix"; exit 1; }
     fi
   ) 9>>"$template/lock" || die "wineboot failed for the prefix template (see $log)"
+}
+
+# The template made ahead of the benches, with no display (wineboot opens no window with -i), while
+# the caller does other work; its 32-bit half needs the i386 hand-over, held meanwhile.
+make_template() {
+  local template
+  template=$(template_dir) || die "BSM_PREFIX_TEMPLATE names no folder"
+  mkdir -p "$bench"
+  : >>"$log"
+  hold_i386 $$
+  DISPLAY='' ensure_template "$template"
+  [[ $i386 == 1 ]] && bsm_i386_release "$i386_holder"
+  say "prefix template ready: $template/prefix"
+}
+
+# A new prefix, made by wineboot, or a copy of the template's where one is asked for.
+new_prefix() {
+  local template
+  rm -rf "$prefix"
+  if ! template=$(template_dir); then
+    say "fresh prefix in $prefix"
+    win_env "$wine64" wineboot -i >>"$log" 2>&1 || die "wineboot failed (see $log)"
+    return 0
+  fi
+  ensure_template "$template"
   say "fresh prefix in $prefix (a copy of $template/prefix)"
   # Wine's program files (1.2 GB of DLLs) are only ever read: hard links to the template's.
   # Everything else (registry, INI files, profiles) is a copy of its own.
@@ -495,5 +525,6 @@ case ${1:-} in
   stop)  stop_bench; say "stopped" ;;
   dpi)   shift; set_dpi "$@" ;;
   hold)  hold_again ;;
-  *)     echo "usage: $0 start [--use-display] | stop | dpi N | hold" >&2; exit 2 ;;
+  template) make_template ;;
+  *)     echo "usage: $0 start [--use-display] | stop | dpi N | hold | template" >&2; exit 2 ;;
 esac
