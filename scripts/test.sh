@@ -183,34 +183,14 @@ not_here='^e2e_cd_image$'
 # round takes about 13 minutes.
 not_32bit='^e2e_(cd_image|reliability.*)$'
 
-# Each build's suites are shared between two lanes, so that seven benches keep the two processors
-# busy: a lane on its own waits on its programs most of the time. The first lane of a pair runs
-# the tests its pattern names and the second runs the rest, so that every test has exactly one
-# lane whatever is added.
-#   the instrumented 64-bit demo: the form library's tests and the menu and reliability suites
-win64_first='^(setup\.exe_check|forms_.*|com_apartment_test|uidriver_test|e2e_menu|e2e_reliability.*)$'
-#   the shipped 32-bit demo: the menu and the suites of access, scaling and security
-win32_first='^e2e_(menu|dpi|access|security)$'
-#   the full edition (64-bit): everything but its menu, which joins the scaling lane
-full_first='^e2e_(install|uninstall|directx|dpi|access)$'
-
-# The instrumented 64-bit demo build, its first half (above).
+# The instrumented 64-bit demo build: the Windows unit tests and its end-to-end suites, the
+# reliability suite with them. Then the signed program's menu, which the release checks leave:
+# here rather than in the 32-bit lane, the longest, so that the lanes end together.
 lane_win64() {
   local round
   stage "wine bench ($lane)" must bench_up || return 1
   for ((round = 1; round <= repeat; round++)); do
-    stage "win64 tests$(round_label "$round")" program_suite "win64-$round" win64 win64 -R "$win64_first"
-  done
-}
-
-# The rest of the 64-bit demo's tests; then the signed program's menu, which the release checks
-# leave.
-lane_win64_runs() {
-  local round
-  stage "wine bench ($lane)" must bench_up || return 1
-  for ((round = 1; round <= repeat; round++)); do
-    stage "win64 runs$(round_label "$round")" program_suite "win64-runs-$round" win64 win64 \
-      -E "$not_here|$win64_first"
+    stage "win64 tests$(round_label "$round")" program_suite "win64-$round" win64 win64 -E "$not_here"
   done
   stage "waiting for the release checks" wait_for_lane native
   stage "win32 signed: its menu" signed_menu
@@ -221,49 +201,29 @@ wait_for_lane() {
   while [[ ! -f $logs/lane-$1.done ]]; do sleep 2; done
 }
 
-# The full edition's suites but its menu, then the 32-bit full edition's disc.
+# The full edition: the instrumented 64-bit build, then the 32-bit one's DirectX item, then the
+# 32-bit full edition's disc.
 lane_full() {
   local round
   stage "wine bench ($lane)" must bench_up || return 1
   for ((round = 1; round <= repeat; round++)); do
-    stage "win64-full tests$(round_label "$round")" program_suite "win64-full-$round" win64-full win64-full -R "$full_first"
+    stage "win64-full tests$(round_label "$round")" program_suite "win64-full-$round" win64-full win64-full -E "$not_here"
+    stage "win32-full tests$(round_label "$round")" program_suite "win32-full-$round" win64-full win32-full -R '^e2e_directx$'
   done
+  stage "scaling at 120, 144 and 192 DPI" dpi_suites
   stage "wine bench ($lane, image)" must bench_up "$images/brassmoor-win32-full.iso" || return 1
   stage "win32-full from its image" image_suite "win32-full-image" win64-full win32-full
 }
 
-# The full edition's menu, the 32-bit full build's DirectX item, and both editions at the other
-# scales.
-lane_scaling() {
-  local round
-  stage "wine bench ($lane)" must bench_up || return 1
-  for ((round = 1; round <= repeat; round++)); do
-    stage "win64-full menu$(round_label "$round")" program_suite "win64-full-menu-$round" win64-full win64-full \
-      -E "$not_here|$full_first"
-    stage "win32-full tests$(round_label "$round")" program_suite "win32-full-$round" win64-full win32-full -R '^e2e_directx$'
-  done
-  stage "scaling at 120, 144 and 192 DPI" dpi_suites
-}
-
-# The program that ships: the 32-bit demo build's first half (above), then the shipping image.
+# The program that ships: the 32-bit demo build's main paths, then the shipping image.
 lane_win32() {
   local round
   stage "wine bench ($lane)" must bench_up || return 1
   for ((round = 1; round <= repeat; round++)); do
-    stage "win32 tests$(round_label "$round")" program_suite "win32-$round" win64 win32 -L e2e -R "$win32_first"
+    stage "win32 tests$(round_label "$round")" program_suite "win32-$round" win64 win32 -L e2e -E "$not_32bit"
   done
   stage "wine bench ($lane, image)" must bench_up "$ship_iso" || return 1
   stage "win32 from the shipping image" image_suite "win32-image" win64 win32
-}
-
-# The rest of the 32-bit demo build's suites.
-lane_win32_runs() {
-  local round
-  stage "wine bench ($lane)" must bench_up || return 1
-  for ((round = 1; round <= repeat; round++)); do
-    stage "win32 runs$(round_label "$round")" program_suite "win32-runs-$round" win64 win32 -L e2e \
-      -E "$not_32bit|$win32_first"
-  done
 }
 
 # The menu of the signed program the release checks left (build/win32-signed/setup.exe).
@@ -444,7 +404,7 @@ trap 'stop_everything' EXIT
 set -m
 declare -A lane_of=()
 started=$EPOCHREALTIME
-for name in native win32 win32_runs full scaling win64 win64_runs; do
+for name in native win32 full win64; do
   ( lane=$name; "lane_$name"; touch "$logs/lane-$name.done" ) </dev/null >"$logs/lane-$name.log" 2>&1 &
   lane_pids+=("$!")
   lane_of[$!]=$name
