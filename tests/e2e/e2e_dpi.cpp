@@ -218,10 +218,11 @@ TEST_F(DpiTest, BackgroundIsThePictureScaled) {
     for (int x = 0; x < width; x += 17) points.push_back({x, y});
   }
   points.push_back({width - 1, height - 1});
+  const ui::ScreenPixels screen(main_, RECT{0, 0, width, height});
   for (const POINT& p : points) {
     const int x = (2 * p.x + 1) * 96 / (2 * dpi_);
     const int y = (2 * p.y + 1) * 96 / (2 * dpi_);
-    const COLORREF shown = ui::ColorAt(main_, p);
+    const COLORREF shown = screen.At(p.x, p.y);
     if (dpi_ == 96) {
       EXPECT_EQ(shown, picture.At(x, y)) << "at " << p.x << "," << p.y;
     } else {
@@ -266,8 +267,9 @@ TEST_F(DpiTest, GlyphsAreScaledWithTheirCornersTransparent) {
     const int side = S(stored.Width());
     const int left = (r.right - r.left - side) / 2;
     const int top = (r.bottom - r.top - side) / 2;
-    // The button's pixels relative to the main window's client area.
-    auto at = [&](int x, int y) { return ui::ColorAt(main_, POINT{r.left + x, r.top + y}); };
+    // The button's pixels (its rectangle is in the main window's client area).
+    const ui::ScreenPixels shown(main_, r);
+    auto at = [&](int x, int y) { return shown.At(x, y); };
     for (POINT corner :
          {POINT{0, 0}, POINT{side - 1, 0}, POINT{0, side - 1}, POINT{side - 1, side - 1}}) {
       EXPECT_EQ(at(left + corner.x, top + corner.y), face)

@@ -222,14 +222,14 @@ TEST_F(MenuTest, BackgroundShowsThePictureAtItsOwnSize) {
   EXPECT_EQ(picture.Height(), 480);
   // Points right of and below the items, up to the last visible column and row.
   int compared = 0;
+  const ui::ScreenPixels shown(main_, RECT{0, 0, 603, 479});
   for (int y = 220; y < 479; y += 37) {
     for (int x = 0; x < 603; x += 43) {
-      const POINT p{x, y};
-      EXPECT_EQ(ui::ColorAt(main_, p), picture.At(x, y)) << "at " << x << "," << y;
+      EXPECT_EQ(shown.At(x, y), picture.At(x, y)) << "at " << x << "," << y;
       ++compared;
     }
   }
-  EXPECT_EQ(ui::ColorAt(main_, POINT{602, 478}), picture.At(602, 478));
+  EXPECT_EQ(shown.At(602, 478), picture.At(602, 478));
   EXPECT_GT(compared, 50);
 }
 

@@ -328,6 +328,18 @@ TEST_F(UiDriver, HoverColoursAreSeenOnTheScreen) {
   EXPECT_TRUE(ui::WaitUntil([&] { return !ui::ContainsColor(label, kBlue); }, kPatienceMs));
   EXPECT_EQ(ui::ColorAt(Window(), POINT{395, 245}), kBackground);
   EXPECT_EQ(ui::ColorAt(Window(), POINT{0, 0}), kBackground);
+
+  // Read at once over the label's rectangle in the window, the screen shows the label: as many
+  // navy pixels as the label's own count, from the rectangle's corner on; past it, nothing.
+  ASSERT_TRUE(ui::WaitUntil([&] { return ui::CountColor(label, kNavy) > 50; }, kPatienceMs));
+  const RECT r = ui::Describe(label).rect;
+  const ui::ScreenPixels shown(Window(), r);
+  int navy = 0;
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    for (int x = 0; x < r.right - r.left; ++x) navy += shown.At(x, y) == kNavy ? 1 : 0;
+  }
+  EXPECT_EQ(navy, ui::CountColor(label, kNavy));
+  EXPECT_THROW(shown.At(r.right - r.left, 0), ui::Error);
 }
 
 TEST_F(UiDriver, ScreenshotIsABitmapOfTheWholeScreen) {

@@ -722,6 +722,23 @@ COLORREF ColorAt(HWND hwnd, POINT clientPoint) {
   return ToColorRef(pixels.at(0));
 }
 
+ScreenPixels::ScreenPixels(HWND hwnd, const RECT& clientArea)
+    : width_(clientArea.right - clientArea.left), height_(clientArea.bottom - clientArea.top) {
+  RequireWindow(hwnd, "ScreenPixels");
+  POINT topLeft = {clientArea.left, clientArea.top};
+  ClientToScreen(hwnd, &topLeft);
+  pixels_ = CaptureScreen(RECT{topLeft.x, topLeft.y, topLeft.x + width_, topLeft.y + height_});
+}
+
+COLORREF ScreenPixels::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    throw Error("ScreenPixels: " + std::to_string(x) + "," + std::to_string(y) +
+                " is outside the rectangle read");
+  }
+  return ToColorRef(
+      pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
+}
+
 int CountColor(HWND hwnd, COLORREF color) {
   const RECT area = ClientRect(hwnd);
   const uint32_t wanted = (static_cast<uint32_t>(GetRValue(color)) << 16) |

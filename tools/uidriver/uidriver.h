@@ -19,6 +19,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -205,6 +206,19 @@ bool AnswerMessageBox(const MessageBoxInfo& box, const std::string& buttonText,
 
 // The colour on the screen at a point of the window's client area.
 COLORREF ColorAt(HWND hwnd, POINT clientPoint);
+// The screen over a rectangle of the window's client area, read at once: for many points, where
+// ColorAt would read the screen once for each.
+class ScreenPixels {
+ public:
+  ScreenPixels(HWND hwnd, const RECT& clientArea);
+  // The colour at (x, y) from the rectangle's top-left corner.
+  COLORREF At(int x, int y) const;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint32_t> pixels_;
+};
 // How many pixels of the window's client area have exactly this colour.
 int CountColor(HWND hwnd, COLORREF color);
 inline bool ContainsColor(HWND hwnd, COLORREF color) { return CountColor(hwnd, color) > 0; }
