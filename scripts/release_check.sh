@@ -12,10 +12,13 @@
 #                 The signed program is left as build/win32-signed/setup.exe, whose menu
 #                 scripts/test.sh then runs under Wine.
 #
-#   bash scripts/release_check.sh
+#   bash scripts/release_check.sh [--report FILE]
 #
-# Prints one line a case, "pass|CASE" or "fail|CASE|REASON" (scripts/test.sh counts them), and
-# ends with status 1 when a case failed. Work files and logs: build/release-check/.
+# Prints one line a case, "pass|CASE" or "fail|CASE|REASON", and ends with status 1 when a case
+# failed; with --report, it also writes the cases to FILE as a GoogleTest report, which is how
+# the test run counts them (ctest runs this as the test release/checks, tests/benches.cmake, and
+# the report goes to $BSM_REPORTS/$BSM_TEST_NAME.xml when both are set).
+# Work files and logs: build/release-check/.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,12 +29,39 @@ work=$root/build/release-check
 copy=$work/src
 signed_dir=$root/build/win32-signed
 status=0
+# Under ctest, where the test run gathers its reports: $BSM_REPORTS/TEST-NAME.xml.
+report=""
+[[ -n ${BSM_REPORTS:-} && -n ${BSM_TEST_NAME:-} ]] && report=$BSM_REPORTS/$BSM_TEST_NAME.xml
+if [[ ${1:-} == --report && -n ${2:-} ]]; then report=$2; fi
+cases=()
 
-pass() { echo "pass|$1"; }
+pass() {
+  echo "pass|$1"
+  cases+=("pass|$1|")
+}
 fail() {
   echo "fail|$1|$2"
+  cases+=("fail|$1|$2")
   status=1
 }
+
+# The cases as a GoogleTest report (one suite, "release").
+write_report() {
+  [[ -n $report ]] || return 0
+  mkdir -p "$(dirname "$report")"
+  printf '%s\n' "${cases[@]}" | python3 -c '
+import sys, xml.etree.ElementTree as ET
+cases = [line.rstrip("\n").split("|", 2) for line in sys.stdin if line.strip()]
+suites = ET.Element("testsuites")
+suite = ET.SubElement(suites, "testsuite", name="release", tests=str(len(cases)))
+for state, name, reason in cases:
+    case = ET.SubElement(suite, "testcase", classname="release", name=name, status="run")
+    if state == "fail":
+        ET.SubElement(case, "failure", message=reason)
+ET.ElementTree(suites).write(sys.argv[1], encoding="utf-8", xml_declaration=True)
+' "$report"
+}
+trap write_report EXIT
 # check CASE REASON COMMAND...: pass when COMMAND succeeds.
 check() {
   local name=$1 reason=$2

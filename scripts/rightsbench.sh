@@ -124,9 +124,13 @@ run_program() {
   as_player PATH="$PATH" "${words[@]}" BSM_SETUP_UNDER_TEST="$setup" BSM_TEST_EDITION="${BSM_TEST_EDITION:-}" \
     GTEST_OUTPUT="xml:Z:$rights/xml/" ${GTEST_FILTER:+GTEST_FILTER="$GTEST_FILTER"} \
     "$(. "$bench/env.sh" && echo "$BSM_WINE64")" "$program" "$@" || rc=$?
-  if [[ -n $out_dir ]]; then
+  # GTEST_OUTPUT names a folder (ending in /) or one report.
+  if [[ $out_dir == */ ]]; then
     mkdir -p "$out_dir"
     cp "$rights/xml/"*.xml "$out_dir/" 2>/dev/null || true
+  elif [[ -n $out_dir ]]; then
+    mkdir -p "$(dirname "$out_dir")"
+    cp "$rights/xml/$(basename "$program" .exe).xml" "$out_dir" 2>/dev/null || true
   fi
   stop_rights
   return $rc

@@ -11,7 +11,7 @@ report to (named after the program, which is named after its ctest test).
 Each ctest test counts as follows:
   - a GoogleTest program with its report: each case passed, failed or skipped (a disabled case is
     a skip); a program that failed with every case passed adds a failure of its own;
-  - a program of the labels `e2e` or `win` without a report (it crashed or timed out before it
+  - a program of the labels `e2e`, `win` or `release` without a report (it crashed or timed out before it
     could write one, or never ran): one failure;
   - a fixture (set-up or clean-up of others): nothing, unless it failed (one failure);
   - anything else (a check script, a case found by gtest_discover_tests): one case, as ctest
@@ -152,7 +152,7 @@ def main():
             if state == "fail" and not f:
                 failed.append((name, "the program failed (%s) after its cases" % message))
             continue
-        if "e2e" in labels or "win" in labels:
+        if "e2e" in labels or "win" in labels or "release" in labels:
             if state == "skip":
                 # Skipped by ctest itself (e.g. a missing fixture), before the program ran.
                 skipped.append((name, message or skip_reason(output)))
