@@ -13,7 +13,8 @@ Each ctest test counts as follows:
     a skip); a program that failed with every case passed adds a failure of its own;
   - a program of the labels `e2e`, `win` or `release` without a report (it crashed or timed out before it
     could write one, or never ran): one failure;
-  - a fixture (set-up or clean-up of others): nothing, unless it failed (one failure);
+  - a fixture (set-up or clean-up of others) of none of those labels: nothing, unless it failed
+    (one failure);
   - anything else (a check script, a case found by gtest_discover_tests): one case, as ctest
     says it went.
 
@@ -136,7 +137,8 @@ def main():
                 skipped.append((name, message))
             continue
 
-        if "FIXTURES_SETUP" in props or "FIXTURES_CLEANUP" in props:
+        reports = "e2e" in labels or "win" in labels or "release" in labels
+        if not reports and ("FIXTURES_SETUP" in props or "FIXTURES_CLEANUP" in props):
             if state == "fail":
                 failed.append((name, "fixture failed: " + message))
             continue
@@ -152,7 +154,7 @@ def main():
             if state == "fail" and not f:
                 failed.append((name, "the program failed (%s) after its cases" % message))
             continue
-        if "e2e" in labels or "win" in labels or "release" in labels:
+        if reports:
             if state == "skip":
                 # Skipped by ctest itself (e.g. a missing fixture), before the program ran.
                 skipped.append((name, message or skip_reason(output)))

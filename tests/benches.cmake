@@ -10,24 +10,27 @@
 # by the release checks. The 32-bit builds run under qemu-user, slowly: the reliability suite
 # (bad input of every kind, some 13 minutes a round there) runs on the 64-bit build only.
 
-# The instrumented 64-bit demo: the form library's tests and every end-to-end suite. The
-# reliability suite has a bench of its own, the longest of the 64-bit runs.
+# The tests of one build are shared among benches so that no bench runs much longer than the
+# others: the benches run side by side, and the run lasts as long as its longest bench.
+
+# The instrumented 64-bit demo: the form library's tests and every end-to-end suite; the
+# reliability suite, the longest of its runs, on a bench of its own.
 bsm_bench(win64 PROGRAMS
   forms_registry_test forms_string_list_test forms_window_test forms_halt_test forms_worker_test
   com_apartment_test forms_shell_calls_test forms_dpi_test forms_picture_test uidriver_test
-  forms_system_library_test
-  e2e_menu e2e_install e2e_uninstall e2e_dpi e2e_access e2e_security e2e_rights)
+  forms_system_library_test e2e_menu e2e_install)
+bsm_bench(win64-more PROGRAMS e2e_uninstall e2e_dpi e2e_access e2e_security e2e_rights)
 bsm_bench(win64-reliability PROGRAMS e2e_reliability)
 
 # The full edition, instrumented; its DirectX item on the 32-bit build too.
-bsm_bench(win64-full PRESET win64-full PROGRAMS
-  e2e_menu e2e_install e2e_uninstall e2e_directx e2e_dpi e2e_access)
+bsm_bench(win64-full PRESET win64-full PROGRAMS e2e_menu e2e_install e2e_directx)
+bsm_bench(win64-full-more PRESET win64-full PROGRAMS e2e_uninstall e2e_dpi e2e_access)
 bsm_bench(win32-full PRESET win32-full PROGRAMS e2e_directx)
 
-# The program that ships, on two benches: the menu, install and uninstall on one, the rest on
-# the other.
-bsm_bench(win32 PRESET win32 PROGRAMS e2e_menu e2e_install e2e_uninstall)
-bsm_bench(win32-more PRESET win32 PROGRAMS e2e_dpi e2e_access e2e_security e2e_rights)
+# The program that ships.
+bsm_bench(win32 PRESET win32 PROGRAMS e2e_menu e2e_dpi e2e_access)
+bsm_bench(win32-install PRESET win32 PROGRAMS e2e_install e2e_security)
+bsm_bench(win32-uninstall PRESET win32 PROGRAMS e2e_uninstall e2e_rights)
 
 # The discs as players get them: D: the mounted ISO image.
 bsm_bench(win32-image PRESET win32 IMAGE PROGRAMS e2e_cd_image)
