@@ -16,6 +16,7 @@
 
 #include "directx/getcd_ids.h"
 #include "e2e_gtest.h"
+#include "forms/scoped.h"
 #include "menu/install_ids.h"
 #include "uidriver.h"
 
@@ -53,14 +54,13 @@ std::vector<e2e::StubRun> InstallerRuns() {
 
 int RunningInstallers() {
   int count = 0;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return 0;
+  const forms::ScopedHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return 0;
   PROCESSENTRY32 pe{};
   pe.dwSize = sizeof pe;
-  for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
+  for (BOOL ok = Process32First(snap.get(), &pe); ok; ok = Process32Next(snap.get(), &pe)) {
     if (Lower(pe.szExeFile) == "dxsetup.exe") ++count;
   }
-  CloseHandle(snap);
   return count;
 }
 

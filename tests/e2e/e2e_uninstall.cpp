@@ -14,6 +14,7 @@
 
 #include "e2e_gtest.h"
 #include "core/manifest.h"
+#include "forms/scoped.h"
 #include "install_walk.h"
 #include "menu/install_ids.h"
 #include "tools/uidriver/uidriver.h"
@@ -234,15 +235,15 @@ TEST_F(Uninstall, FromTheInstalledCopyRemovesTheGameAndKeepsThePlayersFiles) {
 
 // The first process still running that `parent` started, or 0.
 DWORD ChildProcess(DWORD parent) {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return 0;
+  const forms::ScopedHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return 0;
   PROCESSENTRY32 pe{};
   pe.dwSize = sizeof pe;
   DWORD child = 0;
-  for (BOOL ok = Process32First(snap, &pe); ok && !child; ok = Process32Next(snap, &pe)) {
+  for (BOOL ok = Process32First(snap.get(), &pe); ok && !child;
+       ok = Process32Next(snap.get(), &pe)) {
     if (pe.th32ParentProcessID == parent && pe.th32ProcessID != parent) child = pe.th32ProcessID;
   }
-  CloseHandle(snap);
   return child;
 }
 
@@ -376,14 +377,14 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreListed) {
   ASSERT_TRUE(DeleteFileA((dir + "readme.txt").c_str()));  // the player deleted it
   ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
   // Held open by this process, without leave to delete it.
-  HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  forms::ScopedHandle held(CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
 
   HWND menu = StartUninstall(dir);
   ASSERT_NE(menu, nullptr);
   const std::string message = UninstallAndRead(menu);
-  CloseHandle(held);
+  held.reset();
 
   EXPECT_EQ(message, std::string(kNotRemovedHead) + "\n" + locked + "\n" + readOnly);
   EXPECT_EQ(e2e::ListFiles(dir),

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "forms/scoped.h"
 #include "internal.h"
 
 namespace e2e {
@@ -26,8 +27,8 @@ std::string Lower(std::string s) {
 void ListInto(const std::string& dir, const std::string& prefix, bool recurse, bool wantDirs,
               std::vector<std::string>& out) {
   WIN32_FIND_DATAA fd;
-  HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
+  const forms::ScopedFindHandle find(FindFirstFileA((dir + "\\*").c_str(), &fd));
+  if (!find) return;
   do {
     const std::string name = fd.cFileName;
     if (name == "." || name == "..") continue;
@@ -38,8 +39,7 @@ void ListInto(const std::string& dir, const std::string& prefix, bool recurse, b
     } else if (!wantDirs) {
       out.push_back(prefix + name);
     }
-  } while (FindNextFileA(find, &fd));
-  FindClose(find);
+  } while (FindNextFileA(find.get(), &fd));
   std::sort(out.begin(), out.end());
 }
 
@@ -102,26 +102,25 @@ std::int64_t FreeBytes(const std::string& dir) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
+  const forms::ScopedHandle h(CreateFileA(path.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!h) return {};
   std::string data;
   char buf[65536];
   DWORD got = 0;
-  while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got > 0) data.append(buf, got);
-  CloseHandle(h);
+  while (ReadFile(h.get(), buf, sizeof(buf), &got, nullptr) && got > 0) data.append(buf, got);
   return data;
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  const forms::ScopedHandle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) throw std::runtime_error("cannot create " + path);
   DWORD put = 0;
-  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  CloseHandle(h);
-  if (!ok || put != bytes.size()) throw std::runtime_error("cannot write " + path);
+  if (!WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
+      put != bytes.size())
+    throw std::runtime_error("cannot write " + path);
 }
 
 void MakeDirs(const std::string& path) {
@@ -137,8 +136,8 @@ void RemoveTree(const std::string& path) {
     return;
   }
   WIN32_FIND_DATAA fd;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
-  if (find != INVALID_HANDLE_VALUE) {
+  const forms::ScopedFindHandle find(FindFirstFileA((path + "\\*").c_str(), &fd));
+  if (find) {
     do {
       const std::string name = fd.cFileName;
       if (name == "." || name == "..") continue;
@@ -149,8 +148,7 @@ void RemoveTree(const std::string& path) {
         SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(child.c_str());
       }
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &fd));
   }
   RemoveDirectoryA(path.c_str());
 }
@@ -260,8 +258,8 @@ bool StartUnix(const std::string& program, const std::vector<std::string>& argum
                       &si, &pi)) {
     return false;
   }
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  // Not waited for: its handles are let go at once.
+  const forms::ScopedHandle thread(pi.hThread), process(pi.hProcess);
   return true;
 }
 

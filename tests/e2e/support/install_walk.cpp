@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "e2e_support.h"
+#include "forms/scoped.h"
 #include "install/filecopy_ids.h"
 #include "install/installdir_ids.h"
 #include "menu/install_ids.h"
@@ -141,25 +142,18 @@ DWORD InstallWalk::Exit() {
 
 std::optional<DWORD> ExitMenu(HWND menu, DWORD timeoutMs) {
   // Opened before the click, so that the program's exit code is still there to read.
-  HANDLE program =
-      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ui::WindowPid(menu));
+  const forms::ScopedHandle program(
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ui::WindowPid(menu)));
   if (!program) throw std::runtime_error("the menu's program cannot be opened");
-  std::optional<DWORD> code;
-  try {
-    if (!ui::WaitUntil([&] { return ui::IsEnabled(menu); }, timeoutMs))
-      throw std::runtime_error("the menu is still disabled");
-    ui::ClickButton(Need(ui::Control(menu, ids::InstallForm::Exit), "Exit item"));
-    DWORD exitCode = 0;
-    if (WaitForSingleObject(program, timeoutMs) == WAIT_OBJECT_0 &&
-        GetExitCodeProcess(program, &exitCode)) {
-      code = exitCode;
-    }
-  } catch (...) {
-    CloseHandle(program);
-    throw;
+  if (!ui::WaitUntil([&] { return ui::IsEnabled(menu); }, timeoutMs))
+    throw std::runtime_error("the menu is still disabled");
+  ui::ClickButton(Need(ui::Control(menu, ids::InstallForm::Exit), "Exit item"));
+  DWORD exitCode = 0;
+  if (WaitForSingleObject(program.get(), timeoutMs) == WAIT_OBJECT_0 &&
+      GetExitCodeProcess(program.get(), &exitCode)) {
+    return exitCode;
   }
-  CloseHandle(program);
-  return code;
+  return std::nullopt;
 }
 
 std::string UninstallIn(HWND menu, DWORD timeoutMs) {

@@ -131,12 +131,12 @@ void GrowOnCd(const std::string& entry, std::int64_t bytes) {
   if (!CopyFileA(path.c_str(), (path + kKeptSuffix).c_str(), TRUE)) {
     throw std::runtime_error("cannot keep a copy of " + path);
   }
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  const forms::ScopedHandle h(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   LARGE_INTEGER size;
   size.QuadPart = bytes;
-  const bool grown = h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, size, nullptr, FILE_BEGIN) &&
-                     SetEndOfFile(h);
-  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  const bool grown =
+      h && SetFilePointerEx(h.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(h.get());
   if (!grown)
     throw std::runtime_error("cannot make " + path + " " + std::to_string(bytes) + " bytes long");
 }
