@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Counts one ctest run at the level of test cases (scripts/test.sh).
 
-    tally.py --suite NAME [--strict 0|1] [--edition demo|full] --tests TESTS.json
+    tally.py --suite NAME [--strict 0|1] --tests TESTS.json
              --junit JUNIT.xml --xml-dir DIR >> TALLY
 
 TESTS.json is `ctest --show-only=json-v1` of the same selection, JUNIT.xml ctest's
---output-junit file, DIR the folder GTEST_OUTPUT=xml:DIR/ had each GoogleTest program write its
-report to (named after the program, which is named after its ctest test).
+--output-junit file, DIR the folder of the GoogleTest programs' reports: DIR/TEST-NAME.xml for
+each ctest test (a native program names its report after itself, and its test is named after it;
+a test on a Wine bench, BENCH/PROGRAM, has scripts/ctest_bench.sh put its report there).
 
 Each ctest test counts as follows:
   - a GoogleTest program with its report: each case passed, failed or skipped (a disabled case is
@@ -19,9 +20,8 @@ Each ctest test counts as follows:
     says it went.
 
 A test that ctest never ran (its program is missing, a fixture it needs failed) is a skip, but
-with --strict 1 (as root or under CI) a failure with ctest's reason. It stays a skip when it is
-labelled for the other edition (`demo-only` with --edition full, `full-only` with demo), or when
-the program ran and asked to be skipped (SKIP_RETURN_CODE, SKIP_REGULAR_EXPRESSION).
+with --strict 1 (as root or under CI) a failure with ctest's reason. It stays a skip when the
+program ran and asked to be skipped (SKIP_RETURN_CODE, SKIP_REGULAR_EXPRESSION).
 
 Writes one line per failed or skipped case, `FAIL|SUITE|CASE|REASON` or `SKIP|...`, and last a
 line `COUNT|SUITE|PASSED|FAILED|SKIPPED`.
@@ -115,9 +115,7 @@ def main():
     ap.add_argument("--junit", required=True)
     ap.add_argument("--xml-dir", required=True)
     ap.add_argument("--strict", choices=("0", "1"), default="0")
-    ap.add_argument("--edition", choices=("demo", "full"), default="demo")
     args = ap.parse_args()
-    other_edition = "full-only" if args.edition == "demo" else "demo-only"
 
     with open(args.tests) as f:
         tests = json.load(f).get("tests", [])
@@ -131,7 +129,7 @@ def main():
         state, message, output = results.get(name, ("fail", "no result from ctest", ""))
         report = os.path.join(args.xml_dir, name + ".xml")
         if state == "notrun":
-            if args.strict == "1" and other_edition not in labels:
+            if args.strict == "1":
                 failed.append((name, message))
             else:
                 skipped.append((name, message))
