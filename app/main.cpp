@@ -28,12 +28,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   return app.RunGuarded(
       [&] {
         app.Initialize(instance);
-        // The main window comes first: it is the main form, and its activation reaches into
-        // the destination dialog, so every window exists before it is shown.
+        // The main window comes first: it is the main form.
         app.CreateForm(InstallForm, BuildIsDemoEdition());
-        app.CreateForm(GetInstallDirs);
-        app.CreateForm(CopyDlg);
-        app.CreateForm(GetCDDrive);
+        // The dialogs stay hidden until the menu opens one: they are made, in this order, once
+        // the menu is on screen, or when the menu first needs one if that comes sooner. The
+        // main window's activation reaches into the destination dialog; one made after it
+        // takes what the activation set as it is made.
+        app.CreateFormsLater(
+            [&app] {
+              app.CreateForm(GetInstallDirs);
+              app.CreateForm(CopyDlg);
+              app.CreateForm(GetCDDrive);
+              InstallForm->DialogsMade();
+            },
+            kStartFailed);
       },
       kStartFailed);
 }

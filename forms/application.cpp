@@ -21,6 +21,8 @@ constexpr DWORD kApplicationStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 // Posted to the application's window when it is activated: the activation goes on to the
 // window the player was last in, once the system has finished activating this one.
 constexpr UINT kPassActivation = WM_APP + 0x101;
+// How long the message loop waits for input before it counts as idle.
+constexpr DWORD kIdleWaitMs = 10;
 
 }  // namespace
 
@@ -161,7 +163,21 @@ int TApplication::Run() {
     if (Handle()) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
     main->Show();
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    for (;;) {
+      if (laterForms_) {
+        // The forms made later come once the loop has nothing to do: every paint done, nothing
+        // posted, and no input in the time it waits for some.
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          if (MsgWaitForMultipleObjectsEx(0, nullptr, kIdleWaitMs, QS_ALLINPUT,
+                                          MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT) {
+            MakeLaterForms();
+          }
+          continue;
+        }
+        if (msg.message == WM_QUIT) break;
+      } else if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+        break;
+      }
       if (!PreTranslate(msg, detail::ActiveForm())) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
@@ -171,6 +187,32 @@ int TApplication::Run() {
   DestroyForms();
   DestroyHeldWindow();
   return 0;
+}
+
+void TApplication::CreateFormsLater(std::function<void()> make, int failureCode) {
+  laterForms_ = std::move(make);
+  laterFormsFailureCode_ = failureCode;
+}
+
+void TApplication::MakeLaterForms() {
+  if (!laterForms_) return;
+  // Taken first: a call from inside `make` (a form's constructor) finds nothing to do.
+  const std::function<void()> make = std::move(laterForms_);
+  laterForms_ = nullptr;
+  StartupMark("later forms");
+  try {
+    try {
+      make();
+      return;
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    } catch (...) {
+      ShowException(kUnknownErrorText);
+    }
+  } catch (...) {
+    // The error box itself failed: the exit code is all that is left to tell with.
+  }
+  Halt(laterFormsFailureCode_);
 }
 
 int TApplication::RunGuarded(const std::function<void()>& start, int failureCode) {

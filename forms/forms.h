@@ -618,6 +618,15 @@ class TApplication : public WindowImpl {
     StartupMark("form created");
   }
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+  // Forms that nothing shows before the player opens one are made once the main form is on
+  // screen: `make` (CreateForm calls) runs once, when the message loop first has nothing to do
+  // (the main form shown and painted, and no input in a short wait for some), or before that at
+  // the first MakeLaterForms, which whatever is about to use one of them calls. If it throws,
+  // the error is shown in the default error box and the program ends as a failed start would,
+  // with `failureCode`, every form made so far destroyed.
+  void CreateFormsLater(std::function<void()> make, int failureCode);
+  // Makes the forms given to CreateFormsLater now, unless they are made already.
+  void MakeLaterForms();
 
   // Shows the main form and runs the message loop until the main form is closed. Returns 0.
   int Run();
@@ -649,6 +658,8 @@ class TApplication : public WindowImpl {
   HINSTANCE instance_ = nullptr;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
+  std::function<void()> laterForms_;  // empty once made, or when there are none
+  int laterFormsFailureCode_ = 0;
   bool halting_ = false;
   int haltCode_ = 0;
 };

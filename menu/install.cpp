@@ -80,10 +80,10 @@ TInstallForm::TInstallForm(bool isDemo)
 
 void TInstallForm::FormActivate() {
   IsDemo = BuildIsDemo;
+  EditionFixed = true;
+  // The demo has one setup size and no DirectX on its CD.
+  HideSetupSizesInDemo();
   if (IsDemo) {
-    // The demo has one setup size and no DirectX on its CD.
-    GetInstallDirs->MinimumInstall.SetVisible(false);
-    GetInstallDirs->FullInstall.SetVisible(false);
     DirectXInstall.SetVisible(false);
     Label2.SetVisible(false);
   }
@@ -94,6 +94,16 @@ void TInstallForm::FormActivate() {
     SetCaption(kUninstallCaption);
     Label1.SetCaption(kUninstallItem);
   }
+}
+
+void TInstallForm::DialogsMade() { HideSetupSizesInDemo(); }
+
+void TInstallForm::HideSetupSizesInDemo() {
+  // By the activation, or, when the destination dialog is made after it, as it is made: either
+  // way before the dialog can be shown.
+  if (!EditionFixed || !IsDemo || !GetInstallDirs) return;
+  GetInstallDirs->MinimumInstall.SetVisible(false);
+  GetInstallDirs->FullInstall.SetVisible(false);
 }
 
 void TInstallForm::BsmInstallClick() {
@@ -126,6 +136,7 @@ void TInstallForm::ProbeInstallation() {
 
 void TInstallForm::InstallAction() {
   Com.Enter();
+  forms::Application().MakeLaterForms();  // the dialogs, should the menu be this quick
   std::optional<std::string> destination;
   // A folder that others may change is installed into only when the player says so; otherwise
   // the dialog asks again, with what the player typed.
@@ -153,6 +164,7 @@ void TInstallForm::DoInstall() {
 void TInstallForm::UninstallAction() { uninstall::DoUninstall(IsDemo, MinimumSetup); }
 
 void TInstallForm::DirectXInstallClick() {
+  forms::Application().MakeLaterForms();
   CenterOverMainForm(*GetCDDrive);
   if (GetCDDrive->ShowModal() != forms::mrOk) return;
   const std::optional<std::string> cdRoot = bsm::CdRootFor(GetCDDrive->DriveComboBox.Text());

@@ -38,6 +38,8 @@ class TInstallForm : public forms::TForm {
 
   // The install run, started by the copy dialog's activation.
   void DoInstall();
+  // The dialogs have been made (once the menu is on screen, maybe after its activation).
+  void DialogsMade();
 
  private:
   // The installation record, read at activation.
@@ -45,10 +47,13 @@ class TInstallForm : public forms::TForm {
   void InstallAction();
   void UninstallAction();
   void SetLabelColors(forms::TColor label1, forms::TColor label2, forms::TColor label3);
+  // The demo's destination dialog offers no setup size.
+  void HideSetupSizesInDemo();
 
   const bool BuildIsDemo;
   // The edition, fixed when the window is first activated.
   bool IsDemo = false;
+  bool EditionFixed = false;
   // An installation was recorded when the window was first activated.
   bool IsInstalled = false;
   // The player chose the minimum setup in the last confirmed destination dialog.

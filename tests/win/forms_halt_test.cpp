@@ -61,8 +61,69 @@ int RunFailingStart() {
       7);
 }
 
+// A main form with a control of its own, which paints after the form.
+class TMenuForm : public TForm {
+ public:
+  TMenuForm() : TForm(Layout("MenuForm").Controls({Label(1, 8, 8, 120, 13, "An item")})) {}
+};
+
+// Nothing of the window and its children is left to paint.
+bool Painted(HWND window) {
+  if (!IsWindowVisible(window) || GetUpdateRect(window, nullptr, FALSE)) return false;
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (IsWindowVisible(c) && GetUpdateRect(c, nullptr, FALSE)) return false;
+  }
+  return true;
+}
+
+// A dialog made later (CreateFormsLater): once the menu is painted and idle, at the first call
+// that needs it, not at all when the program ends before, or failing as a start can fail.
+int RunLaterForms(const std::string& scenario) {
+  Application().SetTitle("Halt Test");
+  static TMenuForm* main = nullptr;
+  static TForm* dialog = nullptr;
+  return Application().RunGuarded(
+      [scenario] {
+        Application().Initialize(GetModuleHandleA(nullptr));
+        Application().CreateForm(main);
+        main->OnDestroy = [] { Note("main destroyed"); };
+        Application().CreateFormsLater(
+            [scenario] {
+              Note(Painted(main->Handle()) ? "dialog made, the menu painted"
+                                           : "dialog made, the menu not yet painted");
+              if (scenario == "later-form-fails") {
+                TBroken* broken = nullptr;
+                Application().CreateForm(broken);
+              }
+              TDialog* made = nullptr;
+              Application().CreateForm(made);
+              dialog = made;
+              dialog->OnDestroy = [] { Note("dialog destroyed"); };
+              if (scenario == "later-forms") PostMessageA(main->Handle(), WM_CLOSE, 0, 0);
+            },
+            7);
+        main->OnActivate = [scenario] {
+          Note(dialog ? "main activated, the dialog there" : "main activated, no dialog yet");
+          if (scenario == "later-forms-on-demand") {
+            Application().MakeLaterForms();
+            Application().MakeLaterForms();  // made once
+            Note(dialog ? "the dialog there" : "no dialog");
+          }
+          if (scenario != "later-forms" && scenario != "later-form-fails") {
+            PostMessageA(main->Handle(), WM_CLOSE, 0, 0);
+          }
+        };
+      },
+      8);
+}
+
 int RunChild(const std::string& scenario) {
   if (scenario == "fail-while-creating") return RunFailingStart();
+  if (scenario.rfind("later-form", 0) == 0 || scenario == "closed-before-later-forms") {
+    const int rc = RunLaterForms(scenario);
+    Note("run returned");
+    return rc;
+  }
   Application().Initialize(GetModuleHandleA(nullptr));
   Application().SetTitle("Halt Test");
   TMainForm* main = nullptr;
@@ -168,7 +229,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A Halt from a destruction handler finishes the others and keeps the first code.
         EndCase{"halt-again-from-destroy", 3, "main activated\ndialog destroyed\nmain destroyed\n"},
         EndCase{"close-main", 0,
-                "main activated\ndialog destroyed\nmain destroyed\nrun returned\n"}),
+                "main activated\ndialog destroyed\nmain destroyed\nrun returned\n"},
+        // Forms made later: after the main form's activation, once it is painted and the loop
+        // idle; destroyed like the others.
+        EndCase{"later-forms", 0,
+                "main activated, no dialog yet\ndialog made, the menu painted\n"
+                "dialog destroyed\nmain destroyed\nrun returned\n"},
+        // Made when something needs them first, and only once.
+        EndCase{"later-forms-on-demand", 0,
+                "main activated, no dialog yet\ndialog made, the menu not yet painted\n"
+                "the dialog there\ndialog destroyed\nmain destroyed\nrun returned\n"},
+        // The program ending before the loop was idle never makes them.
+        EndCase{"closed-before-later-forms", 0,
+                "main activated, no dialog yet\nmain destroyed\nrun returned\n"}),
     [](const ::testing::TestParamInfo<EndCase>& info) {
       return forms_test::CaseName(info.param.scenario);
     });
@@ -207,11 +280,21 @@ std::string BoxText(HWND box) {
   return {};
 }
 
+struct FailCase {
+  const char* scenario;
+  DWORD exitCode;
+  const char* notes;
+};
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.scenario; }
+
+class FailedStart : public ::testing::TestWithParam<FailCase> {};
+
 // A form that cannot be made: the default error box tells it, the forms made so far are
-// destroyed, no window is shown and the process ends with the failure's code.
-TEST(FailedStart, ShowsTheErrorAndEndsWithTheFailureCode) {
-  const std::string marker = MarkerFor("fail-while-creating");
-  const PROCESS_INFORMATION pi = StartChild("fail-while-creating", marker);
+// destroyed and the process ends with the failure's code; at start-up no window is shown.
+TEST_P(FailedStart, ShowsTheErrorAndEndsWithTheFailureCode) {
+  const FailCase& c = GetParam();
+  const std::string marker = MarkerFor(c.scenario);
+  const PROCESS_INFORMATION pi = StartChild(c.scenario, marker);
   ASSERT_NE(pi.hProcess, nullptr);
   forms::ScopedHandle process(pi.hProcess);
   forms::ScopedHandle thread(pi.hThread);
@@ -229,10 +312,23 @@ TEST(FailedStart, ShowsTheErrorAndEndsWithTheFailureCode) {
   }
   DWORD code = 0;
   ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
-  EXPECT_EQ(code, 7u);
-  EXPECT_EQ(ReadAll(marker), "main destroyed\n") << "never shown, but destroyed";
+  EXPECT_EQ(code, c.exitCode);
+  EXPECT_EQ(ReadAll(marker), c.notes);
   DeleteFileA(marker.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FailedStart,
+    ::testing::Values(FailCase{"fail-while-creating", 7,
+                               "main destroyed\n"},  // never shown
+                                                     // A form made later fails as the start would,
+                                                     // with the later forms' code.
+                      FailCase{"later-form-fails", 7,
+                               "main activated, no dialog yet\ndialog made, the menu painted\n"
+                               "main destroyed\n"}),
+    [](const ::testing::TestParamInfo<FailCase>& info) {
+      return forms_test::CaseName(info.param.scenario);
+    });
 
 }  // namespace
 

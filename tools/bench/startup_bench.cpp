@@ -14,8 +14,10 @@
 //
 // --trace N: no timing table, but N starts of setup.exe (and of --before, and the bare menu) with
 // BSM_STARTUP_MARKS set, each followed by a mark of this program's own ("idle") once the menu
-// is painted; run under WINEDEBUG=+pid,+timestamp,+loaddll,+debugstr, the trace tells where
-// the time went (scripts/bench.sh reads it).
+// is painted, and each left running 200 ms more before it is closed (what a program does once
+// idle, such as the forms it makes then, shows too); run under
+// WINEDEBUG=+pid,+timestamp,+loaddll,+debugstr, the trace tells where the time went
+// (scripts/bench.sh reads it).
 #include <windows.h>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ constexpr DWORD kWaitMs = 30000;
 // Between two starts: what the last one set off (its windows going, Wine's desktop settling)
 // is over by then.
 constexpr DWORD kSettleMs = 300;
+// Traced, how long a program is left running once idle before it is closed.
+constexpr DWORD kTraceAfterIdleMs = 200;
 // The smallest window that counts as the program's: the menu's application window, which
 // carries its task-bar button, has no size at all.
 constexpr int kMinSide = 100;
@@ -113,7 +117,11 @@ double Start(const Program& program, bool mark) {
     Pause();
   }
   const double ms = (Now() - start) * 1000;
-  if (mark) OutputDebugStringA("bsm-mark: idle");
+  if (mark) {
+    OutputDebugStringA("bsm-mark: idle");
+    // Left running a while, so that what it does once idle shows in the trace too.
+    Sleep(kTraceAfterIdleMs);
+  }
   PostMessageA(window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(pi.hProcess, kWaitMs) != WAIT_OBJECT_0) {
     TerminateProcess(pi.hProcess, 1);

@@ -65,12 +65,20 @@ def phases(start):
     out['loader and imports'] = loaded - ev[0][0]
     out['run time start'] = main - loaded
     previous = main
+    show = next((e[0] for e in marks if e[2] == 'show'), None)
+    later = next((e[0] for e in marks if e[2] == 'later forms'), None)
     forms = [e[0] for e in marks if e[2] == 'form created']
     names = ['InstallForm', 'GetInstallDirs', 'CopyDlg', 'GetCDDrive']
+    made_later = []
     for i, t in enumerate(forms):
-        out['form %s' % (names[i] if i < len(names) else i)] = t - previous
+        name = names[i] if i < len(names) else str(i)
+        if later is not None and t > later:
+            made_later.append((name, t))
+            continue
+        out['form %s' % name] = t - previous
         previous = t
-    show = next((e[0] for e in marks if e[2] == 'show'), previous)
+    if show is None:
+        show = previous
     out['after the forms, to show'] = show - previous
 
     def spans(begin, end):
@@ -91,6 +99,14 @@ def phases(start):
     out['show to last paint'] = (painted[-1] if painted else show) - show
     out['last paint to idle'] = start['idle'] - (painted[-1] if painted else show)
     out['whole start'] = start['idle'] - launch
+    if later is not None:
+        # Forms made once the menu is on screen: when they began, counted from the bench's
+        # "idle" (negative: before it, so inside the start), and what each took.
+        out['forms made later: began after idle'] = later - start['idle']
+        previous = later
+        for name, t in made_later:
+            out['  form %s' % name] = t - previous
+            previous = t
     return out
 
 

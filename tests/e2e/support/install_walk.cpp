@@ -50,13 +50,10 @@ InstallWalk::InstallWalk(const std::string& cdRoot, DWORD timeoutMs, const std::
     : timeoutMs_(timeoutMs),
       setup_(ui::Process::Start(cdRoot + "setup.exe", workingDir.empty() ? cdRoot : workingDir)) {
   menu_ = Need(ui::WaitForWindow(kMenuCaption, Pid(), timeoutMs_), "main window");
-  copyDialog_ = Need(FindAnyWindow(Pid(), kCopyCaption), "copy dialog");
 }
 
 InstallWalk::InstallWalk(ui::Process setup, HWND menu, DWORD timeoutMs)
-    : timeoutMs_(timeoutMs), setup_(std::move(setup)), menu_(menu) {
-  copyDialog_ = Need(FindAnyWindow(Pid(), kCopyCaption), "copy dialog");
-}
+    : timeoutMs_(timeoutMs), setup_(std::move(setup)), menu_(menu) {}
 
 HWND InstallWalk::FileNameLabel() const {
   return Need(GetDlgItem(copyDialog_, ids::CopyDlg::FileName), "file label in the copy dialog");
@@ -71,6 +68,8 @@ HWND InstallWalk::OpenDestination() {
   destination_ =
       Need(ui::WaitForWindow(kDestinationCaption, Pid(), timeoutMs_), "destination dialog");
   isDemo_ = !ui::IsVisible(ui::Control(destination_, ids::GetInstallDirs::FullInstall));
+  // Made with the destination dialog, and hidden until the run.
+  copyDialog_ = Need(FindAnyWindow(Pid(), kCopyCaption), "copy dialog");
   return destination_;
 }
 

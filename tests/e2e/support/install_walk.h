@@ -39,8 +39,9 @@ class InstallWalk {
   DWORD Pid() const { return setup_.Pid(); }
   HWND Menu() const { return menu_; }
   HWND Destination() const { return destination_; }
-  // The copy dialog exists from the program's start, hidden until the run: a watcher can read
-  // it from before the first moment of the run.
+  // The copy dialog, known once OpenDestination has returned: it exists, hidden until the run,
+  // from when the program makes its dialogs (before it shows one), so a watcher can read it
+  // from before the first moment of the run.
   HWND CopyDialog() const { return copyDialog_; }
   HWND FileNameLabel() const;
   HWND DoneButton() const;
