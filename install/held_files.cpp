@@ -145,8 +145,13 @@ HeldFolder::HeldFolder(const std::string& path, bool removable, bool asAsked)
     mustBeAsAsked = true;
   }
   if (real_ && mustBeAsAsked) {
-    real_ = bsm::FinalPathIsAsked(LongPath(path), FinalPath(handle_.get(), VOLUME_NAME_DOS),
-                                  FinalPath(handle_.get(), VOLUME_NAME_NONE));
+    // Most often the path as asked is the final path already. Its long form and the final path
+    // without its volume (under Wine each a look through the folders on the way) are asked only
+    // when it is not: a path equal to its final path has no short name in it.
+    const std::string finalDos = FinalPath(handle_.get(), VOLUME_NAME_DOS);
+    real_ =
+        bsm::FinalPathIsAsked(path, finalDos, std::string()) ||
+        bsm::FinalPathIsAsked(LongPath(path), finalDos, FinalPath(handle_.get(), VOLUME_NAME_NONE));
   }
 }
 

@@ -210,10 +210,13 @@ class RunTrail {
   // True when this run made the folder `dir` (written with its trailing backslash) with rights
   // of its own: no other account can have put anything there.
   bool MadeClosed(const std::string& dir) const { return rights_.Built() && Made(dir); }
-  // True when this run made the folder `dir` (written with its trailing backslash).
+  // True when this run made the folder `dir` (written with its trailing backslash), in any
+  // case, as the held folders are told apart: the file list's "ads\" is the folder made as
+  // "Ads".
   bool Made(const std::string& dir) const {
+    const std::string lower = bsm::Lower(dir);
     for (const std::string& d : createdDirs_) {
-      if (bsm::WithTrailingBackslash(d) == dir) return true;
+      if (bsm::Lower(bsm::WithTrailingBackslash(d)) == lower) return true;
     }
     return false;
   }

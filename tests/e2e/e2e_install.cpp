@@ -1256,9 +1256,12 @@ INSTANTIATE_TEST_SUITE_P(Links, DestinationLink,
 // A file of the game's already in the destination as a link to another program's file (a
 // symbolic link, or a second name of it): it is not written through. The copy error names the
 // reason; Ignore lists it with the files not copied; the other program's file is unchanged.
+// Also in a subfolder that was there before the run, named as the file list names it (the run
+// makes "Ads", the list says "ads\"): only a folder the run made itself goes unlooked at.
 struct TargetLinkCase {
   const char* name;
   bool hard;
+  const char* entry;
 };
 
 void PrintTo(const TargetLinkCase& c, std::ostream* os) { *os << c.name; }
@@ -1266,15 +1269,16 @@ void PrintTo(const TargetLinkCase& c, std::ostream* os) { *os << c.name; }
 class TargetLink : public InstallLinks, public ::testing::WithParamInterface<TargetLinkCase> {};
 
 TEST_P(TargetLink, IsNotWrittenThrough) {
-  MakeDirs(NoSlash(kGamesDir));
-  const std::string target = std::string(kGamesDir) + kReadme;
+  const std::string entry = GetParam().entry;
+  const std::string target = std::string(kGamesDir) + entry;
+  MakeDirs(NoSlash(target.substr(0, target.find_last_of('\\') + 1)));
   Link(target, std::string(kDecoyDir) + kReadme, GetParam().hard);
   if (HasFatalFailure()) return;
   e2e::InstallWalk& walk = WalkToDestination(kGamesDir);
   ConfirmDestination(walk);
   const auto box = NeedBox(pid_, "the copy error");
   EXPECT_EQ(box.caption, kErrorCaption);
-  EXPECT_EQ(box.text, "Could not copy " + std::string(kCdRoot) + kReadme + " to " + target + ".\n" +
+  EXPECT_EQ(box.text, "Could not copy " + std::string(kCdRoot) + entry + " to " + target + ".\n" +
                           kTargetIsLink);
   EXPECT_EQ(box.buttonIds, (std::vector<int>{IDABORT, IDRETRY, IDIGNORE}));
   ASSERT_TRUE(Answer(box, IDIGNORE));
@@ -1293,7 +1297,9 @@ TEST_P(TargetLink, IsNotWrittenThrough) {
 INSTANTIATE_TEST_SUITE_P(Links, TargetLink,
                          // A symbolic link to a file Wine shows as the file itself, with no
                          // reparse point: only a real Windows can show that case.
-                         ::testing::Values(TargetLinkCase{"HardLink", true}),
+                         ::testing::Values(TargetLinkCase{"HardLink", true, kReadme},
+                                           TargetLinkCase{"HardLinkInAFolderThereBefore", true,
+                                                          "ads\\BILL1.PCX"}),
                          [](const ::testing::TestParamInfo<TargetLinkCase>& info) {
                            return std::string(info.param.name);
                          });
