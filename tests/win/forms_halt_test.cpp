@@ -319,13 +319,13 @@ TEST_P(FailedStart, ShowsTheErrorAndEndsWithTheFailureCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, FailedStart,
-    ::testing::Values(FailCase{"fail-while-creating", 7,
-                               "main destroyed\n"},  // never shown
-                                                     // A form made later fails as the start would,
-                                                     // with the later forms' code.
-                      FailCase{"later-form-fails", 7,
-                               "main activated, no dialog yet\ndialog made, the menu painted\n"
-                               "main destroyed\n"}),
+    ::testing::Values(
+        // At start-up: never shown, but destroyed.
+        FailCase{"fail-while-creating", 7, "main destroyed\n"},
+        // A form made later fails as the start would, with the later forms' code.
+        FailCase{"later-form-fails", 7,
+                 "main activated, no dialog yet\ndialog made, the menu painted\n"
+                 "main destroyed\n"}),
     [](const ::testing::TestParamInfo<FailCase>& info) {
       return forms_test::CaseName(info.param.scenario);
     });
