@@ -267,18 +267,35 @@ bool StartUnix(const std::string& program, const std::vector<std::string>& argum
 
 bool RunUnix(const std::string& program, const std::vector<std::string>& arguments) {
   // The program runs from a script that leaves its exit status in a file when it is done,
-  // which is waited for.
+  // which is waited for. /tmp is shared with the programs of every other bench, whose process
+  // IDs repeat from prefix to prefix: the script's name is taken only where no file has it.
   static int runs = 0;
-  const std::string base =
-      "/tmp/bsm-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
   const auto windows = [](std::string unix) {
     std::replace(unix.begin(), unix.end(), '/', '\\');
     return "Z:" + unix;
   };
+  std::string base;
+  forms::ScopedHandle file;
+  for (int tries = 0; !file; ++tries) {
+    base = "/tmp/bsm-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    file.reset(CreateFileA(windows(base + ".sh").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file && (GetLastError() != ERROR_FILE_EXISTS || tries == 1000))
+      throw std::runtime_error("cannot make a script for " + program + " in /tmp");
+  }
   std::string script = ShellQuoted(program);
   for (const std::string& a : arguments) script += " " + ShellQuoted(a);
   script += "\necho $? > " + ShellQuoted(base + ".done") + "\n";
-  WriteWholeFile(windows(base + ".sh"), script);
+  DWORD put = 0;
+  if (!WriteFile(file.get(), script.data(), static_cast<DWORD>(script.size()), &put, nullptr) ||
+      put != script.size()) {
+    file.reset();
+    DeleteFileA(windows(base + ".sh").c_str());
+    throw std::runtime_error("cannot write the script for " + program);
+  }
+  file.reset();
+  // Left by a run of the same name that gave up waiting.
+  DeleteFileA(windows(base + ".done").c_str());
   bool ran = false;
   if (StartUnix("/bin/sh", {base + ".sh"})) {
     const std::string done = windows(base + ".done");
