@@ -200,34 +200,18 @@ void TApplication::MakeLaterForms() {
   const std::function<void()> make = std::move(laterForms_);
   laterForms_ = nullptr;
   StartupMark("later forms");
-  try {
-    try {
-      make();
-      return;
-    } catch (const std::exception& e) {
-      ShowException(e.what());
-    } catch (...) {
-      ShowException(kUnknownErrorText);
-    }
-  } catch (...) {
-    // The error box itself failed: the exit code is all that is left to tell with.
-  }
-  Halt(laterFormsFailureCode_);
+  // A failure was shown: the exit code tells the rest.
+  if (!Dispatch(make)) Halt(laterFormsFailureCode_);
 }
 
 int TApplication::RunGuarded(const std::function<void()>& start, int failureCode) {
-  try {
-    try {
-      start();
-      return Run();
-    } catch (const std::exception& e) {
-      ShowException(e.what());
-    } catch (...) {
-      ShowException(kUnknownErrorText);
-    }
-  } catch (...) {
-    // The error box itself failed: the exit code is all that is left to tell with.
-  }
+  int result = 0;
+  const auto startAndRun = [&] {
+    start();
+    result = Run();
+  };
+  if (Dispatch(startAndRun)) return result;
+  // The failure was shown (or, should the error box itself fail, the exit code tells it).
   try {
     DestroyForms();
   } catch (...) {
@@ -257,11 +241,12 @@ void TApplication::DestroyForms() {
   }
 }
 
-void TApplication::Dispatch(const std::function<void()>& handler) {
-  if (!handler) return;
+bool TApplication::Dispatch(const std::function<void()>& handler) {
+  if (!handler) return true;
   try {
     try {
       handler();
+      return true;
     } catch (const std::exception& e) {
       ShowException(e.what());
     } catch (...) {
@@ -271,6 +256,7 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
     // The error box itself failed (out of memory): nothing is left to tell the user with, and
     // nothing may leave a window procedure.
   }
+  return false;
 }
 
 void TApplication::ShowException(const std::string& text) {

@@ -641,8 +641,9 @@ class TApplication : public WindowImpl {
   // Destroys the forms; called once when the message loop ends.
   void DestroyForms();
 
-  // Calls `handler`; an exception that escapes it is shown in the default error box.
-  void Dispatch(const std::function<void()>& handler);
+  // Calls `handler`; an exception that escapes it is shown in the default error box, and the
+  // result is false. Nothing is thrown out of it.
+  bool Dispatch(const std::function<void()>& handler);
   // The default error box: the text followed by ".", the title as caption, error icon, OK.
   void ShowException(const std::string& text);
 

@@ -280,19 +280,12 @@ std::string BoxText(HWND box) {
   return {};
 }
 
-struct FailCase {
-  const char* scenario;
-  DWORD exitCode;
-  const char* notes;
-};
-void PrintTo(const FailCase& c, std::ostream* os) { *os << c.scenario; }
-
-class FailedStart : public ::testing::TestWithParam<FailCase> {};
+class FailedStart : public ::testing::TestWithParam<EndCase> {};
 
 // A form that cannot be made: the default error box tells it, the forms made so far are
 // destroyed and the process ends with the failure's code; at start-up no window is shown.
 TEST_P(FailedStart, ShowsTheErrorAndEndsWithTheFailureCode) {
-  const FailCase& c = GetParam();
+  const EndCase& c = GetParam();
   const std::string marker = MarkerFor(c.scenario);
   const PROCESS_INFORMATION pi = StartChild(c.scenario, marker);
   ASSERT_NE(pi.hProcess, nullptr);
@@ -321,12 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, FailedStart,
     ::testing::Values(
         // At start-up: never shown, but destroyed.
-        FailCase{"fail-while-creating", 7, "main destroyed\n"},
+        EndCase{"fail-while-creating", 7, "main destroyed\n"},
         // A form made later fails as the start would, with the later forms' code.
-        FailCase{"later-form-fails", 7,
-                 "main activated, no dialog yet\ndialog made, the menu painted\n"
-                 "main destroyed\n"}),
-    [](const ::testing::TestParamInfo<FailCase>& info) {
+        EndCase{"later-form-fails", 7,
+                "main activated, no dialog yet\ndialog made, the menu painted\n"
+                "main destroyed\n"}),
+    [](const ::testing::TestParamInfo<EndCase>& info) {
       return forms_test::CaseName(info.param.scenario);
     });
 

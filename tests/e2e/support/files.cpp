@@ -275,25 +275,19 @@ bool RunUnix(const std::string& program, const std::vector<std::string>& argumen
     return "Z:" + unix;
   };
   std::string base;
-  forms::ScopedHandle file;
-  for (int tries = 0; !file; ++tries) {
+  for (int tries = 0;; ++tries) {
     base = "/tmp/bsm-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
-    file.reset(CreateFileA(windows(base + ".sh").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file && (GetLastError() != ERROR_FILE_EXISTS || tries == 1000))
+    const forms::ScopedHandle claimed(CreateFileA(windows(base + ".sh").c_str(), GENERIC_WRITE, 0,
+                                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                                  nullptr));
+    if (claimed) break;
+    if (GetLastError() != ERROR_FILE_EXISTS || tries == 1000)
       throw std::runtime_error("cannot make a script for " + program + " in /tmp");
   }
   std::string script = ShellQuoted(program);
   for (const std::string& a : arguments) script += " " + ShellQuoted(a);
   script += "\necho $? > " + ShellQuoted(base + ".done") + "\n";
-  DWORD put = 0;
-  if (!WriteFile(file.get(), script.data(), static_cast<DWORD>(script.size()), &put, nullptr) ||
-      put != script.size()) {
-    file.reset();
-    DeleteFileA(windows(base + ".sh").c_str());
-    throw std::runtime_error("cannot write the script for " + program);
-  }
-  file.reset();
+  WriteWholeFile(windows(base + ".sh"), script);
   // Left by a run of the same name that gave up waiting.
   DeleteFileA(windows(base + ".done").c_str());
   bool ran = false;
