@@ -24,7 +24,9 @@ with --strict 1 (as root or under CI) a failure with ctest's reason. It stays a 
 program ran and asked to be skipped (SKIP_RETURN_CODE, SKIP_REGULAR_EXPRESSION).
 
 Writes one line per failed or skipped case, `FAIL|SUITE|CASE|REASON` or `SKIP|...`, and last a
-line `COUNT|SUITE|PASSED|FAILED|SKIPPED`.
+line `COUNT|SUITE|PASSED|FAILED|SKIPPED`. With --failed-output FILE, also the end of the output of
+each test that failed with no report of cases to say why (a fixture, a program that wrote none),
+which is all there is to go by in a log that holds only this run's summary.
 """
 import argparse
 import json
@@ -71,6 +73,16 @@ def ctest_results(junit):
     return results
 
 
+def last_line(output):
+    lines = [l for l in (output or "").splitlines() if l.strip()]
+    return lines[-1] if lines else ""
+
+
+def output_end(name, output, count=40):
+    lines = (output or "").rstrip().splitlines()[-count:]
+    return "---- %s, the end of its output:\n%s\n" % (name, "\n".join("  " + l for l in lines) or "  (none)")
+
+
 def skip_reason(output):
     """The message GoogleTest printed for a skipped case: the lines before `[  SKIPPED ]`."""
     lines = output.splitlines()
@@ -115,12 +127,14 @@ def main():
     ap.add_argument("--junit", required=True)
     ap.add_argument("--xml-dir", required=True)
     ap.add_argument("--strict", choices=("0", "1"), default="0")
+    ap.add_argument("--failed-output")
     args = ap.parse_args()
 
     with open(args.tests) as f:
         tests = json.load(f).get("tests", [])
     results = ctest_results(args.junit)
     passed, failed, skipped = 0, [], []
+    ends = []
 
     for test in tests:
         name = test["name"]
@@ -138,7 +152,8 @@ def main():
         reports = "e2e" in labels or "win" in labels or "release" in labels
         if not reports and ("FIXTURES_SETUP" in props or "FIXTURES_CLEANUP" in props):
             if state == "fail":
-                failed.append((name, "fixture failed: " + message))
+                failed.append((name, "fixture failed: " + (last_line(output) or message)))
+                ends.append(output_end(name, output))
             continue
         if os.path.exists(report):
             try:
@@ -159,6 +174,7 @@ def main():
             else:
                 failed.append((name, "no report: %s" % (message if state == "fail" else
                                                         "the program wrote none")))
+                ends.append(output_end(name, output))
             continue
         if state == "pass":
             passed += 1
@@ -172,6 +188,9 @@ def main():
     for case, reason in skipped:
         print("SKIP|%s|%s|%s" % (args.suite, case, one_line(reason)))
     print("COUNT|%s|%d|%d|%d" % (args.suite, passed, len(failed), len(skipped)))
+    if args.failed_output:
+        with open(args.failed_output, "w") as f:
+            f.write("".join(ends))
     return 0
 
 

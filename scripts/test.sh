@@ -92,11 +92,13 @@ run_suite() {
   grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|Total Test time' "$dir/ctest.log"
   python3 scripts/tally.py --suite "$suite" --strict "$strict" \
     --tests "$dir/tests.json" --junit "$dir/junit.xml" \
-    --xml-dir "$dir/xml" >"$dir/tally" || echo "COUNT|$suite|0|1|0" >"$dir/tally"
+    --xml-dir "$dir/xml" --failed-output "$dir/failed-output" >"$dir/tally" ||
+    echo "COUNT|$suite|0|1|0" >"$dir/tally"
   cat "$dir/tally" >>"$results/$part.tally"
   awk -F'|' '$1 == "FAIL" || $1 == "SKIP" { printf "  %s %s: %s\n", $1, $3, $4 }
              $1 == "COUNT" { printf "  %s: %d passed, %d failed, %d skipped\n", $2, $3, $4, $5 }' "$dir/tally"
   if [[ $rc -ne 0 ]]; then
+    [[ -s $dir/failed-output ]] && sed 's/^/  /' "$dir/failed-output"
     echo "  (ctest log: $dir/ctest.log)"
   fi
   ! grep -q '^FAIL|' "$dir/tally" && [[ $rc -eq 0 ]]

@@ -354,15 +354,53 @@ hold_desktop() {
   echo "$!" >"$holder_pid_file"
 }
 
-# The virtual desktop is an X window of the display's root.
+# The virtual desktop is an X window of the display's root. Waits up to 60 s for it (benches
+# started side by side on a busy machine take their time), and stops waiting when the holder
+# has ended first: it then says why on standard output and in its verdict.
 wait_for_desktop() {
-  local tries
-  # Up to 60 s: benches started side by side on a busy machine take their time.
+  local tries pid
+  pid=$(cat "$holder_pid_file" 2>/dev/null) || pid=""
   for ((tries = 0; tries < 600; tries++)); do
     xwininfo -root -children 2>/dev/null | grep -q '^ *0x' && return 0
+    if [[ -n $pid && ! -d /proc/$pid ]]; then
+      # Exit code 1: Wine had no desktop to give it (its desktop process did not start in time).
+      wait "$pid" 2>/dev/null
+      say "the desktop holder (process $pid) ended with exit code $? before its desktop came up;" \
+        "its verdict: $(cat "$holder_verdict" 2>/dev/null || echo "none")"
+      return 1
+    fi
     sleep 0.1
   done
+  say "no Wine desktop on $DISPLAY after 60 s"
   return 1
+}
+
+# Brings up a held desktop: should the holder end before its desktop is there, once more, as
+# after a desktop Wine gave up by itself.
+bring_up_desktop() {
+  hold_desktop
+  [[ -f $desktop_holder ]] || return 0
+  wait_for_desktop && return 0
+  say "holding the desktop again"
+  hold_desktop
+  wait_for_desktop
+}
+
+# What was seen of a bench whose desktop did not come up, for the log of whoever started it.
+desktop_report() {
+  local p env
+  {
+    echo "winebench: the display $DISPLAY: $(xdpyinfo >/dev/null 2>&1 && echo answers || echo "does not answer")"
+    echo "winebench: its root's children:"
+    xwininfo -root -children 2>&1 | sed -n '1,12p' | sed 's/^/  /'
+    echo "winebench: the prefix's processes:"
+    for p in /proc/[0-9]*; do
+      env=$({ tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -Fx "WINEPREFIX=$prefix") || continue
+      [[ -n $env ]] && echo "  ${p#/proc/} $({ tr '\0' ' ' <"$p/cmdline"; } 2>/dev/null | cut -c1-160)"
+    done
+    echo "winebench: the end of $log:"
+    tail -n 25 "$log" | sed 's/^/  /'
+  } >&2
 }
 
 # 32-bit programs run when the 32-bit loader is installed and the kernel hands it to qemu-user.
@@ -450,8 +488,7 @@ restart_server() {
   # The first program after a server start brings up the background services; let that be
   # this one rather than the first test.
   win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
-  hold_desktop
-  wait_for_desktop || die "the Wine desktop did not come up on $DISPLAY (see $log)"
+  bring_up_desktop || { desktop_report; die "the Wine desktop did not come up on $DISPLAY (see $log)"; }
 }
 
 # Wine takes its DPI from LogPixels when the prefix's processes start. The desktop keeps its
@@ -489,8 +526,7 @@ hold_again() {
   [[ -f $bench/env.sh && -f $server_pid_file ]] || die "hold: no bench running in $bench"
   DISPLAY=$(. "$bench/env.sh" && echo "$DISPLAY")
   export DISPLAY
-  hold_desktop
-  wait_for_desktop || die "hold: the Wine desktop did not come up on $DISPLAY (see $log)"
+  bring_up_desktop || { desktop_report; die "hold: the Wine desktop did not come up on $DISPLAY (see $log)"; }
   say "a new desktop is held"
 }
 
