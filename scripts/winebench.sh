@@ -363,7 +363,7 @@ wait_for_desktop() {
   for ((tries = 0; tries < 600; tries++)); do
     xwininfo -root -children 2>/dev/null | grep -q '^ *0x' && return 0
     if [[ -n $pid && ! -d /proc/$pid ]]; then
-      # Exit code 1: Wine had no desktop to give it (its desktop process did not start in time).
+      # Exit code 1: it was given no desktop to hold (uidriver main.cpp).
       wait "$pid" 2>/dev/null
       say "the desktop holder (process $pid) ended with exit code $? before its desktop came up;" \
         "its verdict: $(cat "$holder_verdict" 2>/dev/null || echo "none")"
