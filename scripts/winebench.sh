@@ -355,19 +355,20 @@ hold_desktop() {
 }
 
 # The virtual desktop is an X window of the display's root. Waits up to 60 s for it (benches
-# started side by side on a busy machine take their time), and stops waiting when the holder
-# has ended first: it then says why on standard output and in its verdict.
+# started side by side on a busy machine take their time): false (1) when it is not there by
+# then, and false (2) as soon as the holder has ended without it, which it then says.
 wait_for_desktop() {
-  local tries pid
+  local tries pid code=0
   pid=$(cat "$holder_pid_file" 2>/dev/null) || pid=""
   for ((tries = 0; tries < 600; tries++)); do
     xwininfo -root -children 2>/dev/null | grep -q '^ *0x' && return 0
     if [[ -n $pid && ! -d /proc/$pid ]]; then
-      # Exit code 1: it was given no desktop to hold (uidriver main.cpp).
-      wait "$pid" 2>/dev/null
-      say "the desktop holder (process $pid) ended with exit code $? before its desktop came up;" \
+      # The holder is this shell's child: its exit code is still to be had. 1: it was given no
+      # desktop to hold (uidriver main.cpp).
+      wait "$pid" 2>/dev/null || code=$?
+      say "the desktop holder (process $pid) ended with exit code $code before its desktop came up;" \
         "its verdict: $(cat "$holder_verdict" 2>/dev/null || echo "none")"
-      return 1
+      return 2
     fi
     sleep 0.1
   done
@@ -375,12 +376,14 @@ wait_for_desktop() {
   return 1
 }
 
-# Brings up a held desktop: should the holder end before its desktop is there, once more, as
-# after a desktop Wine gave up by itself.
+# Brings up a held desktop: should the holder end without one, once more, as after a desktop
+# Wine gave up by itself.
 bring_up_desktop() {
+  local rc=0
   hold_desktop
   [[ -f $desktop_holder ]] || return 0
-  wait_for_desktop && return 0
+  wait_for_desktop || rc=$?
+  [[ $rc -eq 2 ]] || return "$rc"
   say "holding the desktop again"
   hold_desktop
   wait_for_desktop
@@ -388,15 +391,15 @@ bring_up_desktop() {
 
 # What was seen of a bench whose desktop did not come up, for the log of whoever started it.
 desktop_report() {
-  local p env
+  local p
   {
     echo "winebench: the display $DISPLAY: $(xdpyinfo >/dev/null 2>&1 && echo answers || echo "does not answer")"
     echo "winebench: its root's children:"
     xwininfo -root -children 2>&1 | sed -n '1,12p' | sed 's/^/  /'
     echo "winebench: the prefix's processes:"
     for p in /proc/[0-9]*; do
-      env=$({ tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -Fx "WINEPREFIX=$prefix") || continue
-      [[ -n $env ]] && echo "  ${p#/proc/} $({ tr '\0' ' ' <"$p/cmdline"; } 2>/dev/null | cut -c1-160)"
+      { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qFx "WINEPREFIX=$prefix" || continue
+      echo "  ${p#/proc/} $({ tr '\0' ' ' <"$p/cmdline"; } 2>/dev/null | cut -c1-160)"
     done
     echo "winebench: the end of $log:"
     tail -n 25 "$log" | sed 's/^/  /'
