@@ -389,7 +389,8 @@ bring_up_desktop() {
   wait_for_desktop
 }
 
-# What was seen of a bench whose desktop did not come up, for the log of whoever started it.
+# What was seen of a bench whose desktop did not come up, for the log of whoever started it
+# (called where a failing look ends nothing: `desktop_report || true`).
 desktop_report() {
   local p
   {
@@ -401,6 +402,9 @@ desktop_report() {
       { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qFx "WINEPREFIX=$prefix" || continue
       echo "  ${p#/proc/} $({ tr '\0' ' ' <"$p/cmdline"; } 2>/dev/null | cut -c1-160)"
     done
+    # Without these settings Wine makes no virtual desktop, and the holder waits on none.
+    echo "winebench: the desktop's settings in the prefix's user.reg:"
+    grep -A3 -F '[Software\\Wine\\Explorer' "$prefix/user.reg" 2>/dev/null | grep -v '^#' | sed 's/^/  /'
     echo "winebench: the end of $log:"
     tail -n 25 "$log" | sed 's/^/  /'
   } >&2
@@ -491,7 +495,7 @@ restart_server() {
   # The first program after a server start brings up the background services; let that be
   # this one rather than the first test.
   win_env "$wine64" cmd /c exit </dev/null >>"$log" 2>&1 || true
-  bring_up_desktop || { desktop_report; die "the Wine desktop did not come up on $DISPLAY (see $log)"; }
+  bring_up_desktop || { desktop_report || true; die "the Wine desktop did not come up on $DISPLAY (see $log)"; }
 }
 
 # Wine takes its DPI from LogPixels when the prefix's processes start. The desktop keeps its
@@ -529,7 +533,7 @@ hold_again() {
   [[ -f $bench/env.sh && -f $server_pid_file ]] || die "hold: no bench running in $bench"
   DISPLAY=$(. "$bench/env.sh" && echo "$DISPLAY")
   export DISPLAY
-  bring_up_desktop || { desktop_report; die "hold: the Wine desktop did not come up on $DISPLAY (see $log)"; }
+  bring_up_desktop || { desktop_report || true; die "hold: the Wine desktop did not come up on $DISPLAY (see $log)"; }
   say "a new desktop is held"
 }
 
