@@ -88,12 +88,13 @@ void WindowThread::Serve() {
   SetEvent(answered_.get());
 }
 
-void RunOnWorker(const std::function<void(WindowThread&)>& work,
-                 const std::function<void()>& look) {
+void RunOnWorker(const std::function<void(WindowThread&)>& work, const std::function<void()>& look,
+                 const std::function<void()>& begun) {
   WindowThread window(look);
   Job job{work, window, nullptr};
   ScopedHandle thread(CreateThread(nullptr, 0, &WorkerMain, &job, 0, nullptr));
   if (!thread) throw Exception(SystemErrorText(GetLastError()));
+  if (begun) window.Run(begun);
 
   // The thread's end comes first, then a call, then the messages: a wait never starves.
   // Painting costs more than copying a small file under Wine, and the two threads share the

@@ -21,7 +21,7 @@ class WindowThread {
 
  private:
   friend void RunOnWorker(const std::function<void(WindowThread&)>& work,
-                          const std::function<void()>& look);
+                          const std::function<void()>& look, const std::function<void()>& begun);
   explicit WindowThread(const std::function<void()>& look);
   // On the window's thread: the look, then the call the worker waits for, if any, and the
   // worker let go.
@@ -45,13 +45,15 @@ class WindowThread {
 inline constexpr DWORD kLookEveryMs = 50;
 
 // Runs `work` on a new thread and, until it ends, takes this thread's messages and serves the
-// calls it makes. `look`, if given, runs on this thread every few tens of milliseconds while the
-// work runs, before each call and once the work is over: the work leaves what is to be shown
-// where `look` finds it (under a lock of its own), which costs it no wait and no call into the
-// system. An exception that escapes `work` is thrown here, once it has ended; one that `look`
-// throws, by the next call, or here. The caller keeps its windows from taking input meanwhile;
-// the active form's dialog keys run as in the other loops.
+// calls it makes. `begun`, if given, runs on this thread once, as soon as the work has started
+// and before any of its calls is served: what is shown at the start, which the work need not
+// wait for, is done beside it. `look`, if given, runs on this thread every few tens of
+// milliseconds while the work runs, before each call and once the work is over: the work leaves
+// what is to be shown where `look` finds it (under a lock of its own), which costs it no wait
+// and no call into the system. An exception that escapes `work` is thrown here, once it has
+// ended; one that `begun` or `look` throws, by the next call, or here. The caller keeps its
+// windows from taking input meanwhile; the active form's dialog keys run as in the other loops.
 void RunOnWorker(const std::function<void(WindowThread&)>& work,
-                 const std::function<void()>& look = {});
+                 const std::function<void()>& look = {}, const std::function<void()>& begun = {});
 
 }  // namespace forms

@@ -47,8 +47,13 @@ void TCopyDlg::ShowStart() {
   heldPosition_ = -1;
   ProgressBar.SetPosition(0);
   DoneBtn.SetEnabled(false);
+}
+
+void TCopyDlg::ShowStarted() {
   Repaint();
-  ShowOnTaskbar(TBPF_NORMAL, 0);
+  // The task-bar button follows at the bar's first move, while the work copies. Asked for here,
+  // the shell's task-bar list (its code loaded, a few milliseconds) held the work's first steps
+  // up by as long.
   progressShownAt_ = GetTickCount();
 }
 

@@ -25,10 +25,13 @@ class TCopyDlg : public forms::TForm {
   std::function<void()> OnRun;
 
   // What the install run shows, in the order it shows it; each on the window's thread. The
-  // task-bar button shows the bar's progress from the start to the end of the run.
+  // task-bar button shows the bar's progress from its first move to the end of the run.
   // The look before any run ("Copying:" shown, the design file name, bar at 0, OK disabled),
-  // painted whole at once.
+  // set before the run's work starts; ShowStarted shows it.
   void ShowStart();
+  // Once the run's work is under way, beside it: the look ShowStart set, painted whole at once.
+  // The work does not wait for it.
+  void ShowStarted();
   // Entry `index` of `count` is being copied: its name, painted when the window's thread is
   // next free, and the bar, moved at most every kProgressEveryMs (and before a question or a
   // step): a bar moved for every small file would cost more than the copy.

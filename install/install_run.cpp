@@ -377,7 +377,7 @@ void InstallRun::Perform() {
         com.Enter();
         FinishInstall(outcome.notCopied, outcome.bytes);
       },
-      [this] { ShowLatestName(); });
+      [this] { ShowLatestName(); }, [this] { dialog_.ShowStarted(); });
   window_ = nullptr;
   // The worker has ended: the folders it held are let go here, once, on this thread.
   if (outcome.aborted || outcome.copied == 0) {

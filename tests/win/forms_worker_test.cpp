@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/scoped.h"
 #include "forms/worker.h"
 
 namespace {
@@ -34,6 +35,32 @@ TEST(Worker, CallsRunOnTheWindowThreadInTheOrderMade) {
     for (int i = 0; i < 4; ++i) window.Call([&trail, i] { trail.Note(std::to_string(i)); });
   });
   EXPECT_EQ(trail.steps, (std::vector<std::string>{"0", "1", "2", "3"}));
+  EXPECT_TRUE(trail.allOnWindowThread);
+}
+
+// What is shown at the start runs beside the work, not before it: the work is under way while
+// `begun` runs, on the window's thread, once, before any call of the work is served.
+TEST(Worker, BegunRunsOnceBesideTheWorkBeforeItsCalls) {
+  Trail trail;
+  const forms::ScopedHandle workStarted(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  const forms::ScopedHandle begunRan(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(workStarted && begunRan);
+  bool workSawBegun = false;
+  RunOnWorker(
+      [&](WindowThread& window) {
+        SetEvent(workStarted.get());
+        workSawBegun = WaitForSingleObject(begunRan.get(), 10000) == WAIT_OBJECT_0;
+        window.Call([&] { trail.Note("call"); });
+      },
+      {},
+      [&] {
+        // Were it run before the work's thread, this wait would run out.
+        trail.Note(WaitForSingleObject(workStarted.get(), 10000) == WAIT_OBJECT_0 ? "begun beside"
+                                                                                  : "begun alone");
+        SetEvent(begunRan.get());
+      });
+  EXPECT_EQ(trail.steps, (std::vector<std::string>{"begun beside", "call"}));
+  EXPECT_TRUE(workSawBegun);
   EXPECT_TRUE(trail.allOnWindowThread);
 }
 
