@@ -80,7 +80,6 @@ TInstallForm::TInstallForm(bool isDemo)
 
 void TInstallForm::FormActivate() {
   IsDemo = BuildIsDemo;
-  EditionFixed = true;
   // The demo has one setup size and no DirectX on its CD.
   HideSetupSizesInDemo();
   if (IsDemo) {
@@ -100,8 +99,8 @@ void TInstallForm::DialogsMade() { HideSetupSizesInDemo(); }
 
 void TInstallForm::HideSetupSizesInDemo() {
   // By the activation, or, when the destination dialog is made after it, as it is made: either
-  // way before the dialog can be shown.
-  if (!EditionFixed || !IsDemo || !GetInstallDirs) return;
+  // way before the dialog can be shown. IsDemo is set by the activation.
+  if (!IsDemo || !GetInstallDirs) return;
   GetInstallDirs->MinimumInstall.SetVisible(false);
   GetInstallDirs->FullInstall.SetVisible(false);
 }

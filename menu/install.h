@@ -53,7 +53,6 @@ class TInstallForm : public forms::TForm {
   const bool BuildIsDemo;
   // The edition, fixed when the window is first activated.
   bool IsDemo = false;
-  bool EditionFixed = false;
   // An installation was recorded when the window was first activated.
   bool IsInstalled = false;
   // The player chose the minimum setup in the last confirmed destination dialog.
